@@ -1,0 +1,94 @@
+// The puzzle: a header with the two dimensions, then one row of digits a line.
+#include <cctype>
+
+#include "gridcheck.h"
+
+int32_t row_count;
+int32_t col_count;
+grid_t count_grid;
+
+// The input file's rows stand one line below the header.
+constexpr int FIRST_ROW_LINE = 2;
+
+// Every value above GRID_MAX is rejected alike, so a dimension's digits are
+// gathered only up to this ceiling and can never overflow.
+constexpr int32_t DIMENSION_CEILING = GRID_MAX + 1;
+
+[[noreturn]] static void report_input_row(row_fault fault, int line_no)
+{
+	switch (fault) {
+	case ROW_UNEXPECTED_END:
+		fail("Unexpected end of input file on line %d", line_no);
+	case ROW_TOO_SHORT:
+		fail("Input file line %d too short", line_no);
+	case ROW_INVALID_CHAR:
+		fail("Invalid character on input file line %d", line_no);
+	case ROW_TOO_LONG:
+		break;
+	}
+	fail("Input file line line %d too long", line_no);
+}
+
+static bool is_digit_cell(int ch)
+{
+	return ch >= '0' && ch <= '9';
+}
+
+static int skip_blanks(FILE *stream)
+{
+	int ch;
+	do
+		ch = getc(stream);
+	while (is_blank(ch));
+	return ch;
+}
+
+// Reads one decimal integer as a "%d" conversion would: leading whitespace,
+// line breaks included, an optional sign, then at least one digit.
+static bool read_dimension(FILE *stream, int32_t *value)
+{
+	int ch = skip_blanks(stream);
+	bool negative = ch == '-';
+	if (ch == '-' || ch == '+')
+		ch = getc(stream);
+	if (!isdigit(ch))
+		return false;
+	int32_t magnitude = 0;
+	for (; isdigit(ch); ch = getc(stream))
+		if (magnitude < DIMENSION_CEILING)
+			magnitude = magnitude * 10 + (ch - '0');
+	ungetc(ch, stream);
+	if (magnitude > DIMENSION_CEILING)
+		magnitude = DIMENSION_CEILING;
+	*value = negative ? -magnitude : magnitude;
+	return true;
+}
+
+static bool dimension_fits(int32_t value)
+{
+	return value >= 1 && value <= GRID_MAX;
+}
+
+static void read_header(FILE *stream)
+{
+	if (!read_dimension(stream, &row_count) || !read_dimension(stream, &col_count))
+		fail("Can't read the input file on line 1");
+	// Whatever whitespace follows the header, blank lines and the blanks that
+	// open the first row included, belongs to the header.
+	ungetc(skip_blanks(stream), stream);
+	if (!dimension_fits(row_count) || !dimension_fits(col_count))
+		fail("Invalid input file line 1");
+}
+
+void read_input_file(const char *path)
+{
+	FILE *stream = open_grid_file(path);
+	if (stream == nullptr)
+		fail("Can't open the input file %s", path);
+	read_header(stream);
+	for (int row = 0; row < row_count; ++row)
+		read_grid_row(stream, count_grid, row, is_digit_cell, row + FIRST_ROW_LINE,
+		              report_input_row);
+	check_file_end(stream, "Unexpected lines at end of input file");
+	fclose(stream);
+}

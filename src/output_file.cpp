@@ -1,0 +1,38 @@
+// The answer: no header, one row of 'X' and '.' a line.
+#include "gridcheck.h"
+
+grid_t mark_grid;
+
+constexpr int FIRST_ROW_LINE = 1;
+
+[[noreturn]] static void report_output_row(row_fault fault, int line_no)
+{
+	switch (fault) {
+	case ROW_UNEXPECTED_END:
+		fail("Unexpected end of output file on line %d", line_no);
+	case ROW_TOO_SHORT:
+		fail("Output file line %d too short", line_no);
+	case ROW_INVALID_CHAR:
+		fail("Invalid character on output file line %d", line_no);
+	case ROW_TOO_LONG:
+		break;
+	}
+	fail("Output file line %d too long", line_no);
+}
+
+static bool is_mark_cell(int ch)
+{
+	return ch == 'X' || ch == '.';
+}
+
+void read_output_file(const char *path)
+{
+	FILE *stream = open_grid_file(path);
+	if (stream == nullptr)
+		fail("Can't open the output file %s", path);
+	for (int row = 0; row < row_count; ++row)
+		read_grid_row(stream, mark_grid, row, is_mark_cell, row + FIRST_ROW_LINE,
+		              report_output_row);
+	check_file_end(stream, "Unexpected lines at end of output file");
+	fclose(stream);
+}

@@ -1,0 +1,104 @@
+// Grid rows of both files are read and validated here, one physical line a row.
+#include <cstring>
+
+#include "gridcheck.h"
+
+char line_buf[LINE_BUF_SIZE];
+
+// Both files are read through one large buffer, in turn: the puzzle is closed
+// before the answer is opened. It keeps the number of reads low when a file
+// carries a long tail of whitespace.
+constexpr int STREAM_BUF_SIZE = 128 * 1024;
+static char stream_buf[STREAM_BUF_SIZE];
+
+// How many bytes the latest read left in line_buf, NUL bytes included, and
+// whether the physical line goes on past them.
+static int line_len;
+static bool line_goes_on;
+
+// Any byte that fgets never writes will do, as long as it is not NUL.
+constexpr char UNWRITTEN = '\n';
+
+FILE *open_grid_file(const char *path)
+{
+	FILE *stream = fopen(path, "rt");
+	if (stream != nullptr)
+		setvbuf(stream, stream_buf, _IOFBF, sizeof stream_buf);
+	return stream;
+}
+
+bool is_blank(int ch)
+{
+	return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+bool rest_is_blank(const char *text, int len)
+{
+	bool blank = true;
+	for (int i = 0; i < len; ++i)
+		blank &= is_blank(static_cast<unsigned char>(text[i]));
+	return blank;
+}
+
+// A NUL byte is data like any other, so the length of what fgets stored cannot
+// be found with strlen. fgets writes nothing after its terminating NUL: with
+// the buffer filled beforehand, that terminator is the last NUL in it.
+static bool read_line(FILE *stream)
+{
+	memset(line_buf, UNWRITTEN, sizeof line_buf);
+	if (fgets(line_buf, LINE_BUF_SIZE, stream) == nullptr)
+		return false;
+	int end = LINE_BUF_SIZE - 1;
+	while (line_buf[end] != '\0')
+		--end;
+	line_len = end;
+	line_goes_on = line_len == LINE_BUF_SIZE - 1 && line_buf[line_len - 1] != '\n';
+	return true;
+}
+
+// Looks at the whole physical line from pos on, however long it is. It may read
+// the line to its end, so it is only asked once a row's verdict is due.
+static bool line_rest_is_blank(FILE *stream, int pos)
+{
+	if (!rest_is_blank(line_buf + pos, line_len - pos))
+		return false;
+	while (line_goes_on) {
+		if (!read_line(stream))
+			return true;
+		if (!rest_is_blank(line_buf, line_len))
+			return false;
+	}
+	return true;
+}
+
+static int first_non_cell(bool (*is_cell_char)(int ch), int len)
+{
+	int c = 0;
+	while (c < len && is_cell_char(static_cast<unsigned char>(line_buf[c])))
+		++c;
+	return c;
+}
+
+void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(int ch),
+                   int line_no, row_fault_reporter report)
+{
+	if (!read_line(stream))
+		report(ROW_UNEXPECTED_END, line_no);
+	// The terminating NUL is no cell, so the scan never passes the line's end.
+	int c = first_non_cell(is_cell_char, col_count);
+	if (c < col_count)
+		report(line_rest_is_blank(stream, c) ? ROW_TOO_SHORT : ROW_INVALID_CHAR, line_no);
+	int32_t *cells = grid[row];
+	for (c = 0; c < col_count; ++c)
+		cells[c] = static_cast<unsigned char>(line_buf[c]);
+	if (!line_rest_is_blank(stream, col_count))
+		report(ROW_TOO_LONG, line_no);
+}
+
+void check_file_end(FILE *stream, const char *message)
+{
+	size_t got;
+	while ((got = fread(line_buf, 1, sizeof line_buf, stream)) > 0)
+		if (!rest_is_blank(line_buf, static_cast<int>(got)))
+			fail("%s", message);
+}

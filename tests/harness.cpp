@@ -1,0 +1,118 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+
+extern char **environ;
+
+namespace {
+
+void make_pipe(int fds[2])
+{
+	if (pipe2(fds, O_CLOEXEC) != 0)
+		throw std::runtime_error("pipe2 failed");
+}
+
+// Both pipes are drained together, so that neither can fill up and stall the child.
+void drain(int out_fd, int err_fd, RunResult &run)
+{
+	pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+	std::string *sinks[2] = {&run.out, &run.err};
+	int open_fds = 2;
+	char buf[65536];
+	while (open_fds > 0) {
+		if (poll(fds, 2, -1) < 0)
+			throw std::runtime_error("poll failed");
+		for (int i = 0; i < 2; ++i) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			ssize_t got = read(fds[i].fd, buf, sizeof buf);
+			if (got > 0) {
+				sinks[i]->append(buf, static_cast<size_t>(got));
+			} else {
+				close(fds[i].fd);
+				fds[i].fd = -1;
+				--open_fds;
+			}
+		}
+	}
+}
+
+RunResult spawn(char *const argv[])
+{
+	int out[2], err[2];
+	make_pipe(out);
+	make_pipe(err);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+	pid_t pid;
+	int rc = posix_spawn(&pid, GRIDCHECK_BINARY, &actions, nullptr, argv, environ);
+	posix_spawn_file_actions_destroy(&actions);
+	close(out[1]);
+	close(err[1]);
+	if (rc != 0)
+		throw std::runtime_error("cannot start " GRIDCHECK_BINARY);
+	RunResult run;
+	drain(out[0], err[0], run);
+	waitpid(pid, &run.wait_status, 0);
+	return run;
+}
+
+} // namespace
+
+RunResult run_gridcheck(const std::vector<std::string> &args, const char *name)
+{
+	std::vector<char *> argv;
+	argv.push_back(const_cast<char *>(name));
+	for (const std::string &arg : args)
+		argv.push_back(const_cast<char *>(arg.c_str()));
+	argv.push_back(nullptr);
+	return spawn(argv.data());
+}
+
+RunResult run_gridcheck_without_argv()
+{
+	char *argv[] = {nullptr};
+	return spawn(argv);
+}
+
+bool exited_cleanly(const RunResult &run)
+{
+	return WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0;
+}
+
+TempDir::TempDir()
+{
+	std::string pattern = (std::filesystem::temp_directory_path() / "gridcheck-test-XXXXXX").string();
+	if (mkdtemp(pattern.data()) == nullptr)
+		throw std::runtime_error("mkdtemp failed");
+	path = pattern;
+}
+
+TempDir::~TempDir()
+{
+	std::error_code ignored;
+	std::filesystem::remove_all(path, ignored);
+}
+
+void write_file(const std::string &path, const std::string &content)
+{
+	FILE *f = fopen(path.c_str(), "wb");
+	if (f == nullptr)
+		throw std::runtime_error("cannot write " + path);
+	size_t written = fwrite(content.data(), 1, content.size(), f);
+	if (fclose(f) != 0 || written != content.size())
+		throw std::runtime_error("cannot write " + path);
+}

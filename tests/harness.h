@@ -1,0 +1,33 @@
+// Runs the built checker in a process of its own and hands back what it wrote.
+#ifndef GRIDCHECK_HARNESS_H
+#define GRIDCHECK_HARNESS_H
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+	std::string out;
+	std::string err;
+	int wait_status = 0;
+};
+
+// The invocation name is passed as argv[0]; with no name at all the checker gets
+// an empty argument vector.
+RunResult run_gridcheck(const std::vector<std::string> &args, const char *name = "gridcheck");
+RunResult run_gridcheck_without_argv();
+
+// True when the process ended normally with status 0.
+bool exited_cleanly(const RunResult &run);
+
+// A folder of its own for each case, removed with everything in it.
+struct TempDir {
+	TempDir();
+	~TempDir();
+	TempDir(const TempDir &) = delete;
+	TempDir &operator=(const TempDir &) = delete;
+	std::string path;
+};
+
+void write_file(const std::string &path, const std::string &content);
+
+#endif
