@@ -29,9 +29,8 @@ enum row_fault { ROW_UNEXPECTED_END, ROW_TOO_SHORT, ROW_INVALID_CHAR, ROW_TOO_LO
 using row_fault_reporter = void (*)(row_fault fault, int line_no);
 
 FILE *open_grid_file(const char *path);
-bool is_blank(int ch);
 bool rest_is_blank(const char *text, int len);
-void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(int ch),
+void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(unsigned char ch),
                    int line_no, row_fault_reporter report);
 void check_file_end(FILE *stream, const char *message);
 

@@ -29,7 +29,7 @@ constexpr int32_t DIMENSION_CEILING = GRID_MAX + 1;
 	fail("Input file line line %d too long", line_no);
 }
 
-static bool is_digit_cell(int ch)
+static bool is_digit_cell(unsigned char ch)
 {
 	return ch >= '0' && ch <= '9';
 }
@@ -39,7 +39,7 @@ static int skip_blanks(FILE *stream)
 	int ch;
 	do
 		ch = getc(stream);
-	while (is_blank(ch));
+	while (isspace(ch));
 	return ch;
 }
 

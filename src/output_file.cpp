@@ -20,9 +20,9 @@ constexpr int FIRST_ROW_LINE = 1;
 	fail("Output file line %d too long", line_no);
 }
 
-static bool is_mark_cell(int ch)
+static bool is_mark_cell(unsigned char ch)
 {
-	return ch == 'X' || ch == '.';
+	return (ch == 'X') | (ch == '.');
 }
 
 void read_output_file(const char *path)

@@ -27,31 +27,42 @@ FILE *open_grid_file(const char *path)
 	return stream;
 }
 
-bool is_blank(int ch)
+// Tests take a byte rather than an int, so that their loops vectorise in byte lanes.
+static bool is_blank(unsigned char ch)
 {
-	return ch == ' ' || (ch >= '\t' && ch <= '\r');
+	return (ch == ' ') | (ch >= '\t' && ch <= '\r');
 }
 
 bool rest_is_blank(const char *text, int len)
 {
-	bool blank = true;
+	// An accumulated flag rather than an early return lets the loop vectorise.
+	unsigned char non_blank = 0;
 	for (int i = 0; i < len; ++i)
-		blank &= is_blank(static_cast<unsigned char>(text[i]));
-	return blank;
+		non_blank |= !is_blank(static_cast<unsigned char>(text[i]));
+	return non_blank == 0;
 }
 
 // A NUL byte is data like any other, so the length of what fgets stored cannot
-// be found with strlen. fgets writes nothing after its terminating NUL: with
-// the buffer filled beforehand, that terminator is the last NUL in it.
+// be taken from strlen alone. A NUL right after a line feed is the terminator,
+// as fgets reads nothing past a line feed. Otherwise the buffer, filled
+// beforehand, shows the terminator as its last NUL: fgets writes nothing after it.
+static int stored_length()
+{
+	int first_nul = static_cast<int>(strlen(line_buf));
+	if (first_nul > 0 && line_buf[first_nul - 1] == '\n')
+		return first_nul;
+	int end = LINE_BUF_SIZE - 1;
+	while (line_buf[end] != '\0')
+		--end;
+	return end;
+}
+
 static bool read_line(FILE *stream)
 {
 	memset(line_buf, UNWRITTEN, sizeof line_buf);
 	if (fgets(line_buf, LINE_BUF_SIZE, stream) == nullptr)
 		return false;
-	int end = LINE_BUF_SIZE - 1;
-	while (line_buf[end] != '\0')
-		--end;
-	line_len = end;
+	line_len = stored_length();
 	line_goes_on = line_len == LINE_BUF_SIZE - 1 && line_buf[line_len - 1] != '\n';
 	return true;
 }
@@ -71,7 +82,7 @@ static bool line_rest_is_blank(FILE *stream, int pos)
 	return true;
 }
 
-static int first_non_cell(bool (*is_cell_char)(int ch), int len)
+static int first_non_cell(bool (*is_cell_char)(unsigned char ch), int len)
 {
 	int c = 0;
 	while (c < len && is_cell_char(static_cast<unsigned char>(line_buf[c])))
@@ -79,19 +90,32 @@ static int first_non_cell(bool (*is_cell_char)(int ch), int len)
 	return c;
 }
 
-void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(int ch),
+// Without a branch in the loop, the common case of a good row vectorises; a bad
+// row is looked at again only to name its fault. Kept out of line, it is
+// specialised at link time for each file's cell test, which it then inlines.
+__attribute__((noinline)) static bool all_cells(bool (*is_cell_char)(unsigned char ch), int len)
+{
+	unsigned char non_cells = 0;
+	for (int c = 0; c < len; ++c)
+		non_cells |= !is_cell_char(static_cast<unsigned char>(line_buf[c]));
+	return non_cells == 0;
+}
+
+void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(unsigned char ch),
                    int line_no, row_fault_reporter report)
 {
 	if (!read_line(stream))
 		report(ROW_UNEXPECTED_END, line_no);
-	// The terminating NUL is no cell, so the scan never passes the line's end.
-	int c = first_non_cell(is_cell_char, col_count);
-	if (c < col_count)
+	// The terminating NUL is no cell, so the tests never pass the line's end.
+	const int cols = col_count;
+	if (!all_cells(is_cell_char, cols)) {
+		int c = first_non_cell(is_cell_char, cols);
 		report(line_rest_is_blank(stream, c) ? ROW_TOO_SHORT : ROW_INVALID_CHAR, line_no);
+	}
 	int32_t *cells = grid[row];
-	for (c = 0; c < col_count; ++c)
+	for (int c = 0; c < cols; ++c)
 		cells[c] = static_cast<unsigned char>(line_buf[c]);
-	if (!line_rest_is_blank(stream, col_count))
+	if (!line_rest_is_blank(stream, cols))
 		report(ROW_TOO_LONG, line_no);
 }
 
