@@ -13,6 +13,14 @@ constexpr int LINE_BUF_SIZE = 700;
 
 using grid_t = int32_t[GRID_MAX][GRID_MAX];
 
+// The hottest loops are built for AVX2 as well as for the baseline x86-64, and
+// the loader picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GLIBC__)
+#define HOT_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define HOT_LOOP
+#endif
+
 // verdict.cpp: the verdict line and the run order.
 [[noreturn]] void fail(const char *format, ...)
     __attribute__((format(printf, 1, 2)));
@@ -29,6 +37,7 @@ enum row_fault { ROW_UNEXPECTED_END, ROW_TOO_SHORT, ROW_INVALID_CHAR, ROW_TOO_LO
 using row_fault_reporter = void (*)(row_fault fault, int line_no);
 
 FILE *open_grid_file(const char *path);
+void prefault_rows(grid_t &grid, int rows);
 bool rest_is_blank(const char *text, int len);
 void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(unsigned char ch),
                    int line_no, row_fault_reporter report);

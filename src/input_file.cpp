@@ -86,6 +86,7 @@ void read_input_file(const char *path)
 	if (stream == nullptr)
 		fail("Can't open the input file %s", path);
 	read_header(stream);
+	prefault_rows(count_grid, row_count);
 	for (int row = 0; row < row_count; ++row)
 		read_grid_row(stream, count_grid, row, is_digit_cell, row + FIRST_ROW_LINE,
 		              report_input_row);

@@ -30,6 +30,7 @@ void read_output_file(const char *path)
 	FILE *stream = open_grid_file(path);
 	if (stream == nullptr)
 		fail("Can't open the output file %s", path);
+	prefault_rows(mark_grid, row_count);
 	for (int row = 0; row < row_count; ++row)
 		read_grid_row(stream, mark_grid, row, is_mark_cell, row + FIRST_ROW_LINE,
 		              report_output_row);

@@ -1,15 +1,23 @@
 // Grid rows of both files are read and validated here, one physical line a row.
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include "gridcheck.h"
 
 char line_buf[LINE_BUF_SIZE];
 
-// Both files are read through one large buffer, in turn: the puzzle is closed
-// before the answer is opened. It keeps the number of reads low when a file
-// carries a long tail of whitespace.
+// Both files are read in turn through one buffer: the puzzle is closed before
+// the answer is opened. What follows the last row is read into a buffer at
+// least as large, which the C library then fills straight from the file
+// instead of copying through the stream's own, so a long whitespace tail
+// costs little more than reading it.
 constexpr int STREAM_BUF_SIZE = 128 * 1024;
+constexpr int TAIL_BUF_SIZE = 128 * 1024;
+static_assert(TAIL_BUF_SIZE >= STREAM_BUF_SIZE, "the tail must bypass the stream buffer");
 static char stream_buf[STREAM_BUF_SIZE];
+static char tail_buf[TAIL_BUF_SIZE];
 
 // How many bytes the latest read left in line_buf, NUL bytes included, and
 // whether the physical line goes on past them.
@@ -27,13 +35,29 @@ FILE *open_grid_file(const char *path)
 	return stream;
 }
 
+// A fresh page costs a fault when it is first written, and the grids' pages
+// outnumber everything else the program touches. Where the system can map
+// them all in one call, that is much cheaper; where it cannot, nothing is lost.
+void prefault_rows(grid_t &grid, int rows)
+{
+#ifdef MADV_POPULATE_WRITE
+	constexpr uintptr_t PAGE = 4096;
+	uintptr_t from = reinterpret_cast<uintptr_t>(grid) & ~(PAGE - 1);
+	uintptr_t to = reinterpret_cast<uintptr_t>(grid + rows);
+	madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+	(void)grid;
+	(void)rows;
+#endif
+}
+
 // Tests take a byte rather than an int, so that their loops vectorise in byte lanes.
 static bool is_blank(unsigned char ch)
 {
 	return (ch == ' ') | (ch >= '\t' && ch <= '\r');
 }
 
-bool rest_is_blank(const char *text, int len)
+HOT_LOOP bool rest_is_blank(const char *text, int len)
 {
 	// An accumulated flag rather than an early return lets the loop vectorise.
 	unsigned char non_blank = 0;
@@ -122,7 +146,7 @@ void read_grid_row(FILE *stream, grid_t &grid, int row, bool (*is_cell_char)(uns
 void check_file_end(FILE *stream, const char *message)
 {
 	size_t got;
-	while ((got = fread(line_buf, 1, sizeof line_buf, stream)) > 0)
-		if (!rest_is_blank(line_buf, static_cast<int>(got)))
+	while ((got = fread(tail_buf, 1, sizeof tail_buf, stream)) > 0)
+		if (!rest_is_blank(tail_buf, static_cast<int>(got)))
 			fail("%s", message);
 }
