@@ -1,7 +1,15 @@
 // End-to-end cases: each writes its files, runs the checker once in a fresh
 // process and compares the one line it writes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,7 +20,7 @@ using namespace std::string_literals;
 
 namespace {
 
-enum class Kind { text, path, missing, omitted, generated };
+enum class Kind { text, path, missing, omitted, generated, fifo };
 
 // What one command-line argument stands for.
 struct Source {
@@ -31,6 +39,8 @@ Source path(std::string p) { return {Kind::path, std::move(p), "", nullptr}; }
 Source missing(std::string name = "missing") { return {Kind::missing, "", std::move(name), nullptr}; }
 Source omitted() { return {}; }
 Source generated(std::string (*make)()) { return {Kind::generated, "", "", make}; }
+// A named pipe whose writer sends the content, then closes its end.
+Source fifo(std::string content) { return {Kind::fifo, std::move(content), "", nullptr}; }
 
 struct Case {
 	const char *name;
@@ -53,6 +63,35 @@ std::string repeat(const std::string &unit, size_t times)
 
 std::string zeros_puzzle_600() { return "600 600\n" + repeat(std::string(600, '0') + "\n", 600); }
 std::string dots_answer_600() { return repeat(std::string(600, '.') + "\n", 600); }
+
+constexpr size_t HUNDRED_MB = 100u * 1000 * 1000;
+
+std::string random_bytes(unsigned seed, size_t size)
+{
+	std::mt19937 rng(seed);
+	std::string s(size, '\0');
+	for (char &ch : s)
+		ch = static_cast<char>(rng());
+	return s;
+}
+
+std::string random_puzzle() { return random_bytes(1, 4096); }
+std::string random_answer() { return random_bytes(2, 4096); }
+// Random bytes behind a first byte that decides the verdict.
+std::string random_puzzle_high_first() { return "\xA5" + random_bytes(3, 4096); }
+std::string random_answer_high_first() { return "\xA5" + random_bytes(4, 4096); }
+
+std::string row_then_hundred_mb_of_blanks() { return "XX." + std::string(HUNDRED_MB, ' ') + "\n"; }
+std::string row_then_hundred_mb_then_garbage() { return "XX." + std::string(HUNDRED_MB, '\t') + "x\n"; }
+std::string puzzle_row_then_hundred_mb_of_garbage() { return "1 3\n221" + std::string(HUNDRED_MB, '7') + "\n"; }
+std::string answer_then_hundred_mb_of_whitespace()
+{
+	std::string s = "XX.\n";
+	s.reserve(HUNDRED_MB + 8);
+	while (s.size() < HUNDRED_MB)
+		s += "        \t\r\n";
+	return s;
+}
 
 const std::string ZERO_ROW(600, '0');
 const std::string DOT_ROW(600, '.');
@@ -208,8 +247,60 @@ const Case CASES[] = {
 	{"rows_int_max_plus_one", text("2147483648 1\n1\n"), text("X\n"), "Error: Invalid input file line 1"},
 	{"rows_forty_digits", text("1000000000000000000000000000000000000001 1\n1\n"), text("X\n"),
 	 "Error: Invalid input file line 1"},
+	// Hostile files.
+	{"empty_answer", text("1 3\n221\n"), text(""), "Error: Unexpected end of output file on line 1"},
+	{"random_bytes_puzzle", generated(random_puzzle), text(ANSWER),
+	 "~Error: (Can't read the input file on line 1|Invalid input file line 1|.*input file.*)"},
+	{"random_bytes_answer", text(PUZZLE), generated(random_answer), "~Error: .*output file.*"},
+	{"random_bytes_puzzle_high_first", generated(random_puzzle_high_first), text(ANSWER),
+	 "Error: Can't read the input file on line 1"},
+	{"random_bytes_answer_high_first", text(PUZZLE), generated(random_answer_high_first),
+	 "Error: Invalid character on output file line 1"},
+	{"dev_zero_as_puzzle", path("/dev/zero"), text(ANSWER), "Error: Can't read the input file on line 1"},
+	{"dev_zero_as_answer", text(PUZZLE), path("/dev/zero"), "Error: Invalid character on output file line 1"},
+	{"dev_urandom_as_puzzle", path("/dev/urandom"), text(ANSWER), "~Error: .*input file.*"},
+	{"dev_urandom_as_answer", text(PUZZLE), path("/dev/urandom"), "~Error: .*output file line 1.*"},
+	{"directory_as_puzzle", path("{dir}"), text(ANSWER), "Error: Can't read the input file on line 1"},
+	{"directory_as_answer", text(PUZZLE), path("{dir}"), "Error: Unexpected end of output file on line 1"},
+	{"fifo_puzzle_closed_after_two_rows", fifo("3 4\n2221\n2332\n"), text(ANSWER),
+	 "Error: Unexpected end of input file on line 4"},
+	{"fifo_answer_closed_after_two_rows", text(PUZZLE), fifo("X..X\n.X..\n"),
+	 "Error: Unexpected end of output file on line 3"},
+	{"fifo_pair", fifo(PUZZLE), fifo(ANSWER), "OK"},
+	{"byte_order_mark_in_puzzle", text("\xEF\xBB\xBF" + PUZZLE), text(ANSWER),
+	 "Error: Can't read the input file on line 1"},
+	{"byte_order_mark_in_answer", text(PUZZLE), text("\xEF\xBB\xBF" + ANSWER),
+	 "Error: Invalid character on output file line 1"},
+	{"high_byte_80_in_puzzle_row", text("1 3\n2\x80" "1\n"), text("XX.\n"),
+	 "Error: Invalid character on input file line 2"},
+	{"high_byte_ff_in_answer_row", text("1 3\n221\n"), text("X\xFF.\n"),
+	 "Error: Invalid character on output file line 1"},
+	{"high_byte_after_puzzle_cells", text("1 3\n221\xA0\n"), text("XX.\n"), "Error: Input file line line 2 too long"},
+	{"high_byte_80_after_last_puzzle_row", text("1 3\n221\n\x80"), text("XX.\n"),
+	 "Error: Unexpected lines at end of input file"},
+	{"high_byte_ff_after_last_answer_row", text("1 3\n221\n"), text("XX.\n\n\xFF\n"),
+	 "Error: Unexpected lines at end of output file"},
+	{"rows_2147483648", text("2147483648 1\n1\n"), text("X\n"), "Error: Invalid input file line 1"},
+	{"rows_plus_2147483648", text("+2147483648 1\n1\n"), text("X\n"), "Error: Invalid input file line 1"},
+	{"rows_minus_2147483648", text("-2147483648 1\n1\n"), text("X\n"), "Error: Invalid input file line 1"},
+	{"cols_9223372036854775808", text("1 9223372036854775808\n1\n"), text("X\n"),
+	 "Error: Invalid input file line 1"},
+	{"cols_minus_9223372036854775808", text("1 -9223372036854775808\n1\n"), text("X\n"),
+	 "Error: Invalid input file line 1"},
+	{"cols_9223372036854775809", text("1 18446744073709551617\n1\n"), text("X\n"),
+	 "Error: Invalid input file line 1"},
+	{"cols_forty_digits_plus", text("1 +1000000000000000000000000000000000000001\n1\n"), text("X\n"),
+	 "Error: Invalid input file line 1"},
+	{"cols_forty_digits_minus", text("1 -1000000000000000000000000000000000000001\n1\n"), text("X\n"),
+	 "Error: Invalid input file line 1"},
+	{"hundred_mb_line_of_trailing_blanks", text("1 3\n221\n"), generated(row_then_hundred_mb_of_blanks), "OK"},
+	{"hundred_mb_line_then_garbage", text("1 3\n221\n"), generated(row_then_hundred_mb_then_garbage),
+	 "Error: Output file line 1 too long"},
+	{"hundred_mb_line_of_garbage_after_puzzle_row", generated(puzzle_row_then_hundred_mb_of_garbage),
+	 text("XX.\n"), "Error: Input file line line 2 too long"},
+	{"hundred_mb_of_whitespace_after_last_row", text("1 3\n221\n"),
+	 generated(answer_then_hundred_mb_of_whitespace), "OK"},
 };
-
 // Names each case by its name in test listings, rather than by its bytes.
 void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
@@ -233,6 +324,10 @@ std::string materialise(const Source &source, const std::string &dir, const char
 		return file;
 	case Kind::path:
 		return replace_all(source.text, "{dir}", dir);
+	case Kind::fifo:
+		if (mkfifo(file.c_str(), 0600) != 0)
+			throw std::runtime_error("mkfifo failed");
+		return file;
 	case Kind::missing:
 	case Kind::omitted:
 		break;
@@ -240,20 +335,60 @@ std::string materialise(const Source &source, const std::string &dir, const char
 	return file;
 }
 
-class CheckerCase : public testing::TestWithParam<Case> {};
+// Feeds a named pipe from a thread of its own. The checker may never open it;
+// then the writer is let go by opening the reading end here.
+struct FifoWriter {
+	FifoWriter(std::string path, std::string content)
+	    : path_(std::move(path)), thread_([this, content] {
+		      int fd = open(path_.c_str(), O_WRONLY);
+		      if (fd < 0)
+			      return;
+		      for (size_t at = 0; at < content.size();) {
+			      ssize_t n = write(fd, content.data() + at, content.size() - at);
+			      if (n <= 0)
+				      break;
+			      at += static_cast<size_t>(n);
+		      }
+		      close(fd);
+	      })
+	{
+	}
+	~FifoWriter()
+	{
+		int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+		thread_.join();
+		if (fd >= 0)
+			close(fd);
+	}
+	FifoWriter(const FifoWriter &) = delete;
+	FifoWriter &operator=(const FifoWriter &) = delete;
+
+	std::string path_;
+	std::thread thread_;
+};
+
+class CheckerCase : public testing::TestWithParam<Case> {
+protected:
+	static void SetUpTestSuite() { signal(SIGPIPE, SIG_IGN); }
+};
 
 TEST_P(CheckerCase, WritesItsOneLine)
 {
 	const Case &c = GetParam();
 	TempDir dir;
 	std::vector<std::string> args;
-	if (c.input.kind != Kind::omitted)
-		args.push_back(materialise(c.input, dir.path, "puzzle"));
-	if (c.output.kind != Kind::omitted)
-		args.push_back(materialise(c.output, dir.path, "answer"));
+	std::vector<std::unique_ptr<FifoWriter>> writers;
+	for (const auto &[source, role] : {std::pair{&c.input, "puzzle"}, std::pair{&c.output, "answer"}}) {
+		if (source->kind == Kind::omitted)
+			continue;
+		args.push_back(materialise(*source, dir.path, role));
+		if (source->kind == Kind::fifo)
+			writers.push_back(std::make_unique<FifoWriter>(args.back(), source->text));
+	}
 	args.insert(args.end(), c.extra_args.begin(), c.extra_args.end());
 
 	RunResult run = run_gridcheck(args);
+	writers.clear();
 
 	std::string expected = replace_all(c.expected, "{dir}", dir.path);
 	if (expected[0] == '~') {
