@@ -47,45 +47,66 @@ void drain(int out_fd, int err_fd, RunResult &run)
 	}
 }
 
-RunResult spawn(char *const argv[])
+RunResult spawn(const char *program, char *const argv[], const char *stdin_path, char *const envp[])
 {
 	int out[2], err[2];
 	make_pipe(out);
 	make_pipe(err);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 0, stdin_path, O_RDONLY, 0);
 	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
 	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
 	pid_t pid;
-	int rc = posix_spawn(&pid, GRIDCHECK_BINARY, &actions, nullptr, argv, environ);
+	int rc = posix_spawn(&pid, program, &actions, nullptr, argv, envp);
 	posix_spawn_file_actions_destroy(&actions);
 	close(out[1]);
 	close(err[1]);
 	if (rc != 0)
-		throw std::runtime_error("cannot start " GRIDCHECK_BINARY);
+		throw std::runtime_error(std::string("cannot start ") + program);
 	RunResult run;
 	drain(out[0], err[0], run);
 	waitpid(pid, &run.wait_status, 0);
 	return run;
 }
 
+std::vector<char *> c_strings(const std::vector<std::string> &strings)
+{
+	std::vector<char *> out;
+	for (const std::string &s : strings)
+		out.push_back(const_cast<char *>(s.c_str()));
+	out.push_back(nullptr);
+	return out;
+}
+
 } // namespace
 
 RunResult run_gridcheck(const std::vector<std::string> &args, const char *name)
 {
-	std::vector<char *> argv;
-	argv.push_back(const_cast<char *>(name));
-	for (const std::string &arg : args)
-		argv.push_back(const_cast<char *>(arg.c_str()));
-	argv.push_back(nullptr);
-	return spawn(argv.data());
+	std::vector<std::string> argv{name};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return run_program(GRIDCHECK_BINARY, argv);
 }
 
 RunResult run_gridcheck_without_argv()
 {
 	char *argv[] = {nullptr};
-	return spawn(argv);
+	return spawn(GRIDCHECK_BINARY, argv, "/dev/null", environ);
+}
+
+RunResult run_program(const std::string &program, const std::vector<std::string> &argv,
+                      const std::string &stdin_path, const std::vector<std::string> *env)
+{
+	std::vector<char *> args = c_strings(argv);
+	if (env == nullptr)
+		return spawn(program.c_str(), args.data(), stdin_path.c_str(), environ);
+	std::vector<char *> envp = c_strings(*env);
+	return spawn(program.c_str(), args.data(), stdin_path.c_str(), envp.data());
+}
+
+std::string build_dir()
+{
+	return std::filesystem::path(GRIDCHECK_BINARY).parent_path().string();
 }
 
 bool exited_cleanly(const RunResult &run)

@@ -16,6 +16,15 @@ struct RunResult {
 RunResult run_gridcheck(const std::vector<std::string> &args, const char *name = "gridcheck");
 RunResult run_gridcheck_without_argv();
 
+// Runs any program, argv[0] included in argv, with standard input read from
+// stdin_path and, when env is given, that environment in place of this one.
+RunResult run_program(const std::string &program, const std::vector<std::string> &argv,
+                      const std::string &stdin_path = "/dev/null",
+                      const std::vector<std::string> *env = nullptr);
+
+// The folder that holds the built checker and, beside it, the judge adapters.
+std::string build_dir();
+
 // True when the process ended normally with status 0.
 bool exited_cleanly(const RunResult &run);
 
