@@ -14,8 +14,9 @@ constexpr int LINE_BUF_SIZE = 700;
 using grid_t = int32_t[GRID_MAX][GRID_MAX];
 
 // The hottest loops are built for AVX2 as well as for the baseline x86-64, and
-// the loader picks the one the processor runs.
-#if defined(__x86_64__) && defined(__GLIBC__)
+// the loader picks the one the processor runs. Clang 14 cannot link such
+// clones under its link-time optimisation, so it builds the baseline only.
+#if defined(__x86_64__) && defined(__GLIBC__) && !defined(__clang__)
 #define HOT_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define HOT_LOOP

@@ -9,13 +9,13 @@
 char line_buf[LINE_BUF_SIZE];
 
 // Both files are read in turn through one buffer: the puzzle is closed before
-// the answer is opened. What follows the last row is read into a buffer at
-// least as large, which the C library then fills straight from the file
-// instead of copying through the stream's own, so a long whitespace tail
+// the answer is opened. What follows the last row is read into a buffer several
+// times larger, and the C library fills most of each such read straight from
+// the file rather than through the stream's buffer, so a long whitespace tail
 // costs little more than reading it.
-constexpr int STREAM_BUF_SIZE = 128 * 1024;
-constexpr int TAIL_BUF_SIZE = 128 * 1024;
-static_assert(TAIL_BUF_SIZE >= STREAM_BUF_SIZE, "the tail must bypass the stream buffer");
+constexpr int STREAM_BUF_SIZE = 32 * 1024;
+constexpr int TAIL_BUF_SIZE = 256 * 1024;
+static_assert(TAIL_BUF_SIZE >= 2 * STREAM_BUF_SIZE, "most of the tail must bypass the stream buffer");
 static char stream_buf[STREAM_BUF_SIZE];
 static char tail_buf[TAIL_BUF_SIZE];
 
