@@ -1,58 +1,18 @@
-// libFuzzer harness: one input holds a puzzle and an answer, and the whole run
-// order is driven in process. The checker ends every failing run through exit,
-// which is wrapped at link time to come back here; its standard output is a
-// memory stream, so the exact bytes of its verdict can be checked.
+// libFuzzer harness for files of any content: one input holds a puzzle and an
+// answer, and every verdict must be exactly one line of one of the checker's
+// own forms.
 //
 // Input layout: two bytes, little-endian, give the length of the puzzle; the
 // puzzle follows, and the rest is the answer.
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 #include <string>
 
 #include "gridcheck.h"
-
-extern "C" {
-[[noreturn]] void __real_exit(int status);
-FILE *__real_fopen(const char *path, const char *mode);
-int __real_fclose(FILE *stream);
-}
+#include "seam.h"
 
 namespace {
-
-jmp_buf run_end;
-bool in_run = false;
-int exit_status = -1;
-std::set<FILE *> open_streams;
-
-char *out_buf = nullptr;
-size_t out_len = 0;
-
-int puzzle_fd = -1;
-int answer_fd = -1;
-char puzzle_path[64];
-char answer_path[64];
-
-int make_file(const char *name, char *path)
-{
-	int fd = memfd_create(name, 0);
-	if (fd < 0)
-		abort();
-	snprintf(path, 64, "/proc/self/fd/%d", fd);
-	return fd;
-}
-
-void fill(int fd, const uint8_t *data, size_t size)
-{
-	if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
-		abort();
-}
 
 // A verdict form: '#' stands for a number from 1 to the bound given with it.
 struct Form {
@@ -116,71 +76,20 @@ void check_verdict(const std::string &out)
 
 } // namespace
 
-extern "C" {
-
-void __wrap_exit(int status)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-	if (!in_run)
-		__real_exit(status);
-	exit_status = status;
-	longjmp(run_end, 1);
+	seam_init();
+	return 0;
 }
 
-FILE *__wrap_fopen(const char *path, const char *mode)
-{
-	FILE *stream = __real_fopen(path, mode);
-	if (stream != nullptr)
-		open_streams.insert(stream);
-	return stream;
-}
-
-int __wrap_fclose(FILE *stream)
-{
-	open_streams.erase(stream);
-	return __real_fclose(stream);
-}
-
-int LLVMFuzzerInitialize(int *, char ***)
-{
-	puzzle_fd = make_file("puzzle", puzzle_path);
-	answer_fd = make_file("answer", answer_path);
-	stdout = open_memstream(&out_buf, &out_len);
-	return stdout == nullptr;
-}
-
-int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	if (size < 2)
 		return -1;
 	size_t puzzle_len = data[0] | static_cast<size_t>(data[1]) << 8;
 	if (puzzle_len > size - 2)
 		puzzle_len = size - 2;
-	fill(puzzle_fd, data + 2, puzzle_len);
-	fill(answer_fd, data + 2 + puzzle_len, size - 2 - puzzle_len);
-
-	char name[] = "gridcheck";
-	char *argv[] = {name, puzzle_path, answer_path, nullptr};
-	exit_status = 0;
-	in_run = true;
-	if (setjmp(run_end) == 0)
-		run_checker(3, argv);
-	in_run = false;
-
-	// A failing run leaves its stream open: close it, as the process end would.
-	for (FILE *stream : open_streams)
-		__real_fclose(stream);
-	open_streams.clear();
-
-	fflush(stdout);
-	std::string out(out_buf, out_len);
-	rewind(stdout);
-	out_len = 0;
-	if (exit_status != 0) {
-		fprintf(stderr, "exit status %d\n", exit_status);
-		abort();
-	}
-	check_verdict(out);
+	const char *bytes = reinterpret_cast<const char *>(data) + 2;
+	check_verdict(seam_run(std::string(bytes, puzzle_len), std::string(bytes + puzzle_len, size - 2 - puzzle_len)));
 	return 0;
 }
-
-} // extern "C"

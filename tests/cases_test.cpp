@@ -250,7 +250,7 @@ const Case CASES[] = {
 	// Hostile files.
 	{"empty_answer", text("1 3\n221\n"), text(""), "Error: Unexpected end of output file on line 1"},
 	{"random_bytes_puzzle", generated(random_puzzle), text(ANSWER),
-	 "~Error: (Can't read the input file on line 1|Invalid input file line 1|.*input file.*)"},
+	 "~Error: .*input file.*"},
 	{"random_bytes_answer", text(PUZZLE), generated(random_answer), "~Error: .*output file.*"},
 	{"random_bytes_puzzle_high_first", generated(random_puzzle_high_first), text(ANSWER),
 	 "Error: Can't read the input file on line 1"},
