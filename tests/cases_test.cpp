@@ -423,3 +423,23 @@ TEST(CommandLine, UsageShowsTheNameAsReceived)
 }
 
 } // namespace
+
+namespace {
+
+// A path too long for any file system still gives one line: the message is cut
+// and marked as cut.
+TEST(Paths, OverlongPathIsCutOnOneLine)
+{
+	TempDir dir;
+	std::string puzzle = dir.path + "/puzzle";
+	write_file(puzzle, "1 1\n1\n");
+	std::string answer = dir.path + "/" + std::string(9000, 'a');
+	RunResult run = run_gridcheck({puzzle, answer});
+	std::string message = "Can't open the output file " + answer;
+	constexpr size_t KEPT = 8188;  // what fits, with the mark, in the message buffer
+	EXPECT_EQ(run.out, "Error: " + message.substr(0, KEPT) + "...\n");
+	EXPECT_EQ(run.err, "");
+	EXPECT_TRUE(exited_cleanly(run));
+}
+
+} // namespace
