@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "model.h"
+
 namespace {
 
 [[noreturn]] void usage()
@@ -57,7 +59,7 @@ int main(int argc, char **argv)
 
 	std::mt19937 rng(seed);
 	std::bernoulli_distribution marked(density);
-	std::vector<std::string> answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+	Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
 	for (std::string &row : answer)
 		for (char &cell : row)
 			if (marked(rng))
@@ -65,19 +67,11 @@ int main(int argc, char **argv)
 
 	FILE *puzzle = create(argv[5]);
 	fprintf(puzzle, "%d %d\n", rows, cols);
-	std::string line;
-	for (int r = 0; r < rows; ++r) {
-		line.assign(static_cast<size_t>(cols), '0');
-		for (int c = 0; c < cols; ++c)
-			for (int rr = r - 1; rr <= r + 1; ++rr)
-				for (int cc = c - 1; cc <= c + 1; ++cc)
-					if (rr >= 0 && rr < rows && cc >= 0 && cc < cols &&
-					    answer[static_cast<size_t>(rr)][static_cast<size_t>(cc)] == 'X')
-						++line[static_cast<size_t>(c)];
-		if (wrong_last && r == rows - 1)
-			line.back() = line.back() == '0' ? '1' : '0';
-		fprintf(puzzle, "%s\n", line.c_str());
-	}
+	Rows digits = expected_digits(answer);
+	if (wrong_last)
+		digits.back().back() = digits.back().back() == '0' ? '1' : '0';
+	for (const std::string &row : digits)
+		fprintf(puzzle, "%s\n", row.c_str());
 	fclose(puzzle);
 
 	FILE *out = create(argv[6]);

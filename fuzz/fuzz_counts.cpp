@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "gridcheck.h"
+#include "model.h"
 #include "seam.h"
 
 namespace {
@@ -32,7 +32,7 @@ int side(const uint8_t *p)
 	return 1 + (p[0] | p[1] << 8) % GRID_MAX;
 }
 
-std::string file_text(const std::string &header, const std::vector<std::string> &rows, uint8_t layout)
+std::string file_text(const std::string &header, const Rows &rows, uint8_t layout)
 {
 	const std::string eol = layout & CRLF ? "\r\n" : "\n";
 	const std::string pad = layout & TRAILING_BLANKS ? " \t " : "";
@@ -67,19 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const uint8_t *bits = data + HEADER_SIZE;
 	const size_t nbits = (size - HEADER_SIZE) * 8;
 
-	std::vector<std::string> answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+	Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
 	for (size_t i = 0; i < nbits && i < static_cast<size_t>(rows) * static_cast<size_t>(cols); ++i)
 		if (bits[i / 8] >> (i % 8) & 1)
 			answer[i / static_cast<size_t>(cols)][i % static_cast<size_t>(cols)] = 'X';
 
-	std::vector<std::string> digits(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '0'));
-	for (int r = 0; r < rows; ++r)
-		for (int c = 0; c < cols; ++c)
-			for (int rr = r - 1; rr <= r + 1; ++rr)
-				for (int cc = c - 1; cc <= c + 1; ++cc)
-					if (rr >= 0 && rr < rows && cc >= 0 && cc < cols &&
-					    answer[static_cast<size_t>(rr)][static_cast<size_t>(cc)] == 'X')
-						++digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
+	Rows digits = expected_digits(answer);
 
 	std::string expected = "OK\n";
 	if (change) {
