@@ -58,12 +58,7 @@ int main(int argc, char **argv)
 		usage();
 
 	std::mt19937 rng(seed);
-	std::bernoulli_distribution marked(density);
-	Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-	for (std::string &row : answer)
-		for (char &cell : row)
-			if (marked(rng))
-				cell = 'X';
+	Rows answer = random_answer(rng, rows, cols, density);
 
 	FILE *puzzle = create(argv[5]);
 	fprintf(puzzle, "%d %d\n", rows, cols);

@@ -75,8 +75,8 @@ std::string random_bytes(unsigned seed, size_t size)
 	return s;
 }
 
-std::string random_puzzle() { return random_bytes(1, 4096); }
-std::string random_answer() { return random_bytes(2, 4096); }
+std::string random_puzzle_bytes() { return random_bytes(1, 4096); }
+std::string random_answer_bytes() { return random_bytes(2, 4096); }
 // Random bytes behind a first byte that decides the verdict.
 std::string random_puzzle_high_first() { return "\xA5" + random_bytes(3, 4096); }
 std::string random_answer_high_first() { return "\xA5" + random_bytes(4, 4096); }
@@ -249,9 +249,9 @@ const Case CASES[] = {
 	 "Error: Invalid input file line 1"},
 	// Hostile files.
 	{"empty_answer", text("1 3\n221\n"), text(""), "Error: Unexpected end of output file on line 1"},
-	{"random_bytes_puzzle", generated(random_puzzle), text(ANSWER),
+	{"random_bytes_puzzle", generated(random_puzzle_bytes), text(ANSWER),
 	 "~Error: .*input file.*"},
-	{"random_bytes_answer", text(PUZZLE), generated(random_answer), "~Error: .*output file.*"},
+	{"random_bytes_answer", text(PUZZLE), generated(random_answer_bytes), "~Error: .*output file.*"},
 	{"random_bytes_puzzle_high_first", generated(random_puzzle_high_first), text(ANSWER),
 	 "Error: Can't read the input file on line 1"},
 	{"random_bytes_answer_high_first", text(PUZZLE), generated(random_answer_high_first),

@@ -1,7 +1,9 @@
-// The tests' own statement of the rule, kept apart from the checker's code.
+// The tests' own statement of the rule, kept apart from the checker's code,
+// and the random answers it is tried on.
 #ifndef GRIDCHECK_MODEL_H
 #define GRIDCHECK_MODEL_H
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,18 @@ inline Rows expected_digits(const Rows &answer)
 					    answer[static_cast<size_t>(rr)][static_cast<size_t>(cc)] == 'X')
 						++digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
 	return digits;
+}
+
+// An answer whose cells are marked independently with the given probability.
+inline Rows random_answer(std::mt19937 &rng, int rows, int cols, double density)
+{
+	std::bernoulli_distribution marked(density);
+	Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+	for (std::string &row : answer)
+		for (char &cell : row)
+			if (marked(rng))
+				cell = 'X';
+	return answer;
 }
 
 #endif

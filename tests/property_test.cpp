@@ -30,18 +30,6 @@ std::string answer_text(const Rows &answer)
 	return s;
 }
 
-Rows random_answer(std::mt19937 &rng, int rows, int cols)
-{
-	double density = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
-	std::bernoulli_distribution marked(density);
-	Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-	for (std::string &row : answer)
-		for (char &cell : row)
-			if (marked(rng))
-				cell = 'X';
-	return answer;
-}
-
 std::string first_difference(const Rows &want, const Rows &got)
 {
 	for (size_t r = 0; r < want.size(); ++r)
@@ -55,7 +43,8 @@ std::string first_difference(const Rows &want, const Rows &got)
 void check_random_grid(std::mt19937 &rng, int rows, int cols)
 {
 	SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
-	Rows answer = random_answer(rng, rows, cols);
+	double density = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+	Rows answer = random_answer(rng, rows, cols, density);
 	Rows digits = expected_digits(answer);
 	TempDir dir;
 	std::string puzzle = dir.path + "/puzzle";
