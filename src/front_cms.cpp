@@ -32,7 +32,7 @@ static bool is_judged(verdict_class verdict)
 void end_run(verdict_class verdict, const char *message)
 {
 	if (!is_judged(verdict)) {
-		fprintf(stderr, "Error: %s\n", message);
+		write_verdict_line(stderr, verdict, message);
 		exit(CMS_JUDGE_ERROR);
 	}
 	bool accepted = verdict == VERDICT_ACCEPTED;

@@ -20,11 +20,5 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 
 void end_run(verdict_class verdict, const char *message)
 {
-	if (verdict == VERDICT_ACCEPTED)
-		fputs("OK\n", stdout);
-	else
-		printf("Error: %s\n", message);
-	if (fflush(stdout) != 0 || ferror(stdout))
-		exit(VERDICT_LOST);
-	exit(EXIT_SUCCESS);
+	exit(write_verdict_line(stdout, verdict, message) ? EXIT_SUCCESS : VERDICT_LOST);
 }

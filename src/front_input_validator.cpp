@@ -19,12 +19,7 @@ bool plan_run(int, char **, run_plan *plan)
 
 void end_run(verdict_class verdict, const char *message)
 {
-	bool valid = verdict == VERDICT_ACCEPTED;
-	if (valid)
-		fputs("OK\n", stdout);
-	else
-		printf("Error: %s\n", message);
-	if (fflush(stdout) != 0 || ferror(stdout))
+	if (!write_verdict_line(stdout, verdict, message))
 		exit(EXIT_FAILURE);
-	exit(valid ? INPUT_VALID : INPUT_INVALID);
+	exit(verdict == VERDICT_ACCEPTED ? INPUT_VALID : INPUT_INVALID);
 }

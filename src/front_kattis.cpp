@@ -45,13 +45,6 @@ static int kattis_status(verdict_class verdict)
 	return KATTIS_JUDGE_ERROR;
 }
 
-static bool write_line(FILE *stream, verdict_class verdict, const char *message)
-{
-	int written = verdict == VERDICT_ACCEPTED ? fputs("OK\n", stream)
-	                                           : fprintf(stream, "Error: %s\n", message);
-	return written >= 0 && fflush(stream) == 0 && !ferror(stream);
-}
-
 // The jury reads judgemessage.txt; a judge error goes to standard error as
 // well, which is where a judge's own log picks it up.
 static bool write_judge_message(verdict_class verdict, const char *message)
@@ -64,7 +57,7 @@ static bool write_judge_message(verdict_class verdict, const char *message)
 	FILE *stream = fopen(feedback_path, "w");
 	if (stream == nullptr)
 		return false;
-	bool written = write_line(stream, verdict, message);
+	bool written = write_verdict_line(stream, verdict, message);
 	return fclose(stream) == 0 && written;
 }
 
@@ -73,7 +66,7 @@ void end_run(verdict_class verdict, const char *message)
 	int status = kattis_status(verdict);
 	bool recorded = write_judge_message(verdict, message);
 	if (status == KATTIS_JUDGE_ERROR)
-		write_line(stderr, verdict, message);
+		write_verdict_line(stderr, verdict, message);
 	if (!recorded) {
 		fprintf(stderr, "Error: Can't write %s%s\n", feedback_dir != nullptr ? feedback_dir : "FEEDBACK_DIR",
 		        JUDGE_MESSAGE_FILE);

@@ -1,18 +1,19 @@
-// What the units of the checker share: the grid limits, the grids themselves,
-// the line buffer, and the calls one unit makes into another. The calls only
-// go down: a front end's main runs the run order, the run order runs the
-// phases, the phases report through the verdict, and the verdict ends the run
-// through the one front end linked into the program.
+// What the units of the checker share, grouped by the unit that owns each
+// name. A run goes down through them: main hands the command line to the run
+// order, which asks the front end for the run's files and then runs the
+// phases: the puzzle, the answer and the count. The file phases read their
+// rows through the row reader into the grids. Every check that fails reports
+// to the verdict, and the verdict ends the run through the one front end
+// linked into the program, which writes what its judge reads.
 #ifndef GRIDCHECK_H
 #define GRIDCHECK_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 // The largest number of rows and of columns, and the row stride of both grids.
 constexpr int GRID_MAX = 600;
-// Every line read takes at most LINE_BUF_SIZE - 1 bytes at a time.
-constexpr int LINE_BUF_SIZE = 700;
 
 using grid_t = int32_t[GRID_MAX][GRID_MAX];
 
@@ -43,34 +44,61 @@ bool plan_run(int argc, char **argv, run_plan *plan);
 // for an accepted run.
 [[noreturn]] void end_run(verdict_class verdict, const char *message);
 
+// verdict_line.cpp: the one-line verdict, "OK" or "Error: " and the message,
+// as every front end that shows it writes it. False when it could not be
+// written and flushed in full.
+bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
+
+// run_order.cpp: the phases in their fixed order.
+[[noreturn]] void run_checker(int argc, char **argv);
+
 // verdict.cpp: every check ends the run through fail; the run order says
 // which class of fault the current phase raises.
 void set_fault_class(verdict_class verdict);
 [[noreturn]] void fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void accept_run();
 
-// run_order.cpp: the phases in their fixed order.
-[[noreturn]] void run_checker(int argc, char **argv);
+// grid_store.cpp: the dimensions and the two grids, which live for the whole run.
+extern int32_t row_count;
+extern int32_t col_count;
 
-// row_reader.cpp: reading and validating grid rows.
+// Where the system backs memory with transparent huge pages, each grid fills
+// a block of its own that starts on a huge-page boundary and ends on one, so
+// that one huge page backs the grid and nothing else.
+#if defined(__linux__)
+constexpr size_t GRID_ALIGNMENT = size_t{2} << 20;
+#else
+constexpr size_t GRID_ALIGNMENT = alignof(grid_t);
+#endif
+struct alignas(GRID_ALIGNMENT) grid_block {
+	grid_t cells;
+};
+extern grid_block count_block;
+extern grid_block mark_block;
+// The puzzle's digits and the answer's marks, each cell the character read.
+inline constexpr grid_t &count_grid = count_block.cells;
+inline constexpr grid_t &mark_grid = mark_block.cells;
+// Readies the first rows of a grid for writing, before the first is read.
+void prepare_rows(grid_t &grid, int rows);
+
+// row_reader.cpp: the bytes of both files, and their grid rows.
+
+// A set of bytes, told by two spans that may wrap around past 255: a byte is
+// in the set when it lies in both. A span test is a subtraction and a
+// comparison, which vectorises in byte lanes on any compiler.
+struct byte_spans {
+	unsigned char first_low;
+	unsigned char first_width;
+	unsigned char second_low;
+	unsigned char second_width;
+};
+
 enum row_fault { ROW_UNEXPECTED_END, ROW_TOO_SHORT, ROW_INVALID_CHAR, ROW_TOO_LONG };
 
 // Each file reports a row fault in its own words, through a function that
 // holds its four messages, so that every message is a checked literal format.
 // It never returns: it ends the run through fail.
 using row_fault_reporter = void (*)(row_fault fault, int line_no);
-
-// Whose rows are read: the puzzle's digits into count_grid, or the answer's
-// marks into mark_grid.
-enum grid_rows { PUZZLE_ROWS, ANSWER_ROWS };
-
-// Where the system can back memory with transparent huge pages, each grid
-// starts on a huge-page boundary, so that one huge page can back it whole.
-#if defined(__linux__)
-constexpr size_t GRID_ALIGNMENT = size_t{2} << 20;
-#else
-constexpr size_t GRID_ALIGNMENT = alignof(grid_t);
-#endif
 
 // A file is read from the stream handed to start_grid_stream, before anything
 // else has read from it, to its end or to its first fault.
@@ -80,19 +108,18 @@ void start_grid_stream(FILE *stream);
 int skip_whitespace();
 // Takes the next byte, which must exist, and shows the one after it, or EOF.
 int next_byte();
-void prefault_rows(grid_t &grid, int rows);
-void read_grid_row(grid_rows rows, int row, int line_no, row_fault_reporter report);
+// Reads the next physical line as row row of grid, each of its first
+// col_count bytes one of cells.
+void read_grid_row(grid_t &grid, int row, const byte_spans &cells, int line_no, row_fault_reporter report);
 void check_file_end(const char *message);
 
-// input_file.cpp: the puzzle, which sets the dimensions.
-extern int32_t row_count;
-extern int32_t col_count;
-extern grid_t count_grid;
+// input_file.cpp: the puzzle, which sets the dimensions and the digits.
 void read_input_file(const char *path);
 void read_input_stream(FILE *stream);
 
-// output_file.cpp: the answer.
-extern grid_t mark_grid;
+// output_file.cpp: the answer, whose cells are marked or blank.
+constexpr int32_t MARKED = 'X';
+constexpr int32_t UNMARKED = '.';
 void read_output_file(const char *path);
 void read_output_stream(FILE *stream);
 

@@ -1,12 +1,11 @@
 // The puzzle: a header with the two dimensions, then one row of digits a line.
 #include "gridcheck.h"
 
-int32_t row_count;
-int32_t col_count;
-alignas(GRID_ALIGNMENT) grid_t count_grid;
-
 // The input file's rows stand one line below the header.
 constexpr int PUZZLE_FIRST_ROW_LINE = 2;
+
+// The cells are the decimal digits, in both spans.
+constexpr byte_spans PUZZLE_CELLS = {'0', '9' - '0', '0', '9' - '0'};
 
 // Every value above GRID_MAX is rejected alike, so a dimension's digits are
 // gathered only up to this ceiling and can never overflow.
@@ -73,9 +72,9 @@ void read_input_stream(FILE *stream)
 {
 	start_grid_stream(stream);
 	read_header();
-	prefault_rows(count_grid, row_count);
+	prepare_rows(count_grid, row_count);
 	for (int row = 0; row < row_count; ++row)
-		read_grid_row(PUZZLE_ROWS, row, row + PUZZLE_FIRST_ROW_LINE, report_input_row);
+		read_grid_row(count_grid, row, PUZZLE_CELLS, row + PUZZLE_FIRST_ROW_LINE, report_input_row);
 	check_file_end("Unexpected lines at end of input file");
 }
 

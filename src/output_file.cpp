@@ -1,9 +1,11 @@
-// The answer: no header, one row of 'X' and '.' a line.
+// The answer: no header, one row of marked and blank cells a line.
 #include "gridcheck.h"
 
-alignas(GRID_ALIGNMENT) grid_t mark_grid;
-
 constexpr int ANSWER_FIRST_ROW_LINE = 1;
+
+// The cells are the two marks, ['.', 'X'] and, wrapping, ['X', '.'].
+constexpr byte_spans ANSWER_CELLS = {UNMARKED, MARKED - UNMARKED, MARKED,
+                                     static_cast<unsigned char>(UNMARKED - MARKED)};
 
 [[noreturn]] static void report_output_row(row_fault fault, int line_no)
 {
@@ -23,9 +25,9 @@ constexpr int ANSWER_FIRST_ROW_LINE = 1;
 void read_output_stream(FILE *stream)
 {
 	start_grid_stream(stream);
-	prefault_rows(mark_grid, row_count);
+	prepare_rows(mark_grid, row_count);
 	for (int row = 0; row < row_count; ++row)
-		read_grid_row(ANSWER_ROWS, row, row + ANSWER_FIRST_ROW_LINE, report_output_row);
+		read_grid_row(mark_grid, row, ANSWER_CELLS, row + ANSWER_FIRST_ROW_LINE, report_output_row);
 	check_file_end("Unexpected lines at end of output file");
 }
 

@@ -1,19 +1,21 @@
-// Grid rows of both files are read and validated here, one physical line a row,
-// and so is the puzzle's header, byte by byte from the same buffer.
+// The bytes of both files are read here: the puzzle's header byte by byte,
+// and grid rows one physical line a row, each validated against the cells it
+// is handed and stored in the grid it is handed.
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
+#if defined(__unix__) || defined(__APPLE__)
+#include <poll.h>
 #endif
 
 #include "gridcheck.h"
 
-static char line_buf[LINE_BUF_SIZE];
-
-// Every piece of a line handed over in line_buf leaves room for nothing else.
+// Every line is handed over in pieces of at most LINE_PIECE_MAX bytes, which
+// is more than the widest row.
+constexpr int LINE_BUF_SIZE = 700;
 constexpr int LINE_PIECE_MAX = LINE_BUF_SIZE - 1;
+static char line_buf[LINE_BUF_SIZE];
 
 // Both files are read in turn through one buffer of the reader's own, filled by
 // fread straight from the file: the stream itself is left unbuffered, so that
@@ -31,23 +33,9 @@ static bool source_ended;
 static int line_len;
 static bool line_goes_on;
 
-// A set of bytes is told by two spans that may wrap around past 255: a byte
-// is in the set when it lies in both. A span test is a subtraction and a
-// comparison, and the greatest distance over many bytes tells at once whether
-// all of them lie in the span, which vectorises in byte lanes on any compiler.
-struct byte_spans {
-	unsigned char first_low;
-	unsigned char first_width;
-	unsigned char second_low;
-	unsigned char second_width;
-};
-
 // Whitespace is what isspace takes in the C locale: '\t' to '\r', and ' '. It
 // is ['\t', ' '] and, wrapping, [' ', '\r'].
 constexpr byte_spans WHITESPACE = {'\t', ' ' - '\t', ' ', static_cast<unsigned char>('\r' - ' ')};
-constexpr byte_spans DIGITS = {'0', '9' - '0', '0', '9' - '0'};
-// 'X' and '.' are ['.', 'X'] and, wrapping, ['X', '.'].
-constexpr byte_spans MARKS = {'.', 'X' - '.', 'X', static_cast<unsigned char>('.' - 'X')};
 
 static constexpr unsigned char distance_from(unsigned char low, unsigned char ch)
 {
@@ -59,32 +47,34 @@ static constexpr unsigned char larger(unsigned char a, unsigned char b)
 	return a > b ? a : b;
 }
 
-template <const byte_spans &SET> static constexpr bool in_set(unsigned char ch)
+static bool in_set(const byte_spans &set, unsigned char ch)
 {
-	return distance_from(SET.first_low, ch) <= SET.first_width &&
-	       distance_from(SET.second_low, ch) <= SET.second_width;
+	return distance_from(set.first_low, ch) <= set.first_width &&
+	       distance_from(set.second_low, ch) <= set.second_width;
 }
 
 static bool is_blank(unsigned char ch)
 {
-	return in_set<WHITESPACE>(ch);
+	return in_set(WHITESPACE, ch);
 }
 
-// How far past each span's low end the bytes seen so far reach at most.
+// How far past each span's low end the bytes seen so far reach at most: the
+// greatest distance over many bytes tells at once whether all of them lie in
+// the span.
 struct span_reach {
 	unsigned char first;
 	unsigned char second;
 };
 
-template <const byte_spans &SET> static void reach_over(span_reach &reach, unsigned char ch)
+static void reach_over(const byte_spans &set, span_reach &reach, unsigned char ch)
 {
-	reach.first = larger(reach.first, distance_from(SET.first_low, ch));
-	reach.second = larger(reach.second, distance_from(SET.second_low, ch));
+	reach.first = larger(reach.first, distance_from(set.first_low, ch));
+	reach.second = larger(reach.second, distance_from(set.second_low, ch));
 }
 
-template <const byte_spans &SET> static bool within_set(const span_reach &reach)
+static bool within_set(const byte_spans &set, const span_reach &reach)
 {
-	return reach.first <= SET.first_width && reach.second <= SET.second_width;
+	return reach.first <= set.first_width && reach.second <= set.second_width;
 }
 
 // Bytes looked at side by side: the width of the narrowest vector registers in
@@ -100,27 +90,27 @@ static size_t whole_lane_runs(size_t len)
 	return len & ~(BYTE_LANES - 1);
 }
 
-template <const byte_spans &SET> static bool all_in_set(const char *text, size_t len)
+static bool all_in_set(const byte_spans &set, const char *text, size_t len)
 {
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text);
 	span_reach reach = {0, 0};
 	if (len < BYTE_LANES) {
 		for (size_t i = 0; i < len; ++i)
-			reach_over<SET>(reach, bytes[i]);
-		return within_set<SET>(reach);
+			reach_over(set, reach, bytes[i]);
+		return within_set(set, reach);
 	}
 	const size_t runs = whole_lane_runs(len);
 	for (size_t i = 0; i < runs; ++i)
-		reach_over<SET>(reach, bytes[i]);
+		reach_over(set, reach, bytes[i]);
 	const unsigned char *last_run = bytes + len - BYTE_LANES;
 	for (size_t i = 0; i < BYTE_LANES; ++i)
-		reach_over<SET>(reach, last_run[i]);
-	return within_set<SET>(reach);
+		reach_over(set, reach, last_run[i]);
+	return within_set(set, reach);
 }
 
 static bool all_blank(const char *text, size_t len)
 {
-	return all_in_set<WHITESPACE>(text, len);
+	return all_in_set(WHITESPACE, text, len);
 }
 
 // A long stretch of whitespace is in practice one byte over and over, or one
@@ -195,15 +185,57 @@ void start_grid_stream(FILE *stream)
 	source_ended = false;
 }
 
-// fread comes back short only at the end of the file or on a read error, and
-// either ends the file for good.
+#if defined(__unix__) || defined(__APPLE__)
+// A stream set not to block, as a judge may hand over a pipe, has no data yet
+// rather than none at all.
+static bool read_would_block(FILE *stream)
+{
+	return ferror(stream) && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// Waits until the stream has data or is closed; false where it cannot wait.
+static bool wait_for_input(FILE *stream)
+{
+	pollfd ready = {fileno(stream), POLLIN, 0};
+	while (poll(&ready, 1, -1) < 0)
+		if (errno != EINTR)
+			return false;
+	return true;
+}
+#else
+// Elsewhere a stream always blocks.
+static bool read_would_block(FILE *)
+{
+	return false;
+}
+
+static bool wait_for_input(FILE *)
+{
+	return false;
+}
+#endif
+
+// fread comes back short at the end of the file, on a read error, or where it
+// would have to wait. The first two end the file for good; the last only
+// hands over what has come so far, or waits for more.
 static bool refill()
 {
-	if (source_ended)
-		return false;
-	refill_len = fread(refill_buf, 1, REFILL_SIZE, source);
 	refill_pos = 0;
-	source_ended = refill_len < REFILL_SIZE;
+	refill_len = 0;
+	while (!source_ended) {
+		refill_len = fread(refill_buf, 1, REFILL_SIZE, source);
+		if (refill_len == REFILL_SIZE)
+			break;
+		if (!read_would_block(source)) {
+			source_ended = true;
+			break;
+		}
+		clearerr(source);
+		if (refill_len > 0)
+			break;
+		if (!wait_for_input(source))
+			source_ended = true;
+	}
 	return refill_len > 0;
 }
 
@@ -282,63 +314,56 @@ static bool line_rest_is_blank(int pos)
 	return !line_goes_on || long_line_rest_is_blank();
 }
 
-template <const byte_spans &CELLS> static int first_non_cell(int len)
+static int first_non_cell(const byte_spans &cells, int len)
 {
 	int c = 0;
-	while (c < len && in_set<CELLS>(static_cast<unsigned char>(line_buf[c])))
+	while (c < len && in_set(cells, static_cast<unsigned char>(line_buf[c])))
 		++c;
 	return c;
 }
 
-// Cells are copied as all_in_set reads bytes, in a loop of their own: one loop
-// that tested and widened at once would be vectorised four lanes wide by
-// clang, for the widest of its types. The grid is named at compile time, so
-// that the compiler knows it is not line_buf.
-template <grid_t &GRID> static void copy_cells(int row, int cols)
+// Cells are widened in a loop of their own, as all_in_set reads bytes: one
+// loop that tested and widened at once would be vectorised four lanes wide by
+// clang, for the widest of its types. The grid is never line_buf, which the
+// compiler is told, so that it need not check.
+static void widen_run(int32_t *__restrict cells, const unsigned char *__restrict bytes, size_t len)
+{
+	for (size_t c = 0; c < len; ++c)
+		cells[c] = bytes[c];
+}
+
+static void copy_cells(int32_t *cells, int cols)
 {
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(line_buf);
-	int32_t *cells = GRID[row];
 	const size_t len = static_cast<size_t>(cols);
 	if (len < BYTE_LANES) {
-		for (size_t c = 0; c < len; ++c)
-			cells[c] = bytes[c];
+		widen_run(cells, bytes, len);
 		return;
 	}
-	const size_t runs = whole_lane_runs(len);
-	for (size_t c = 0; c < runs; ++c)
-		cells[c] = bytes[c];
+	widen_run(cells, bytes, whole_lane_runs(len));
 	const size_t last_run = len - BYTE_LANES;
-	for (size_t i = 0; i < BYTE_LANES; ++i)
-		cells[last_run + i] = bytes[last_run + i];
+	widen_run(cells + last_run, bytes + last_run, BYTE_LANES);
 }
 
 // The common case of a good row is tested without a branch a byte; a bad row
-// is looked at again only to name its fault.
-template <const byte_spans &CELLS, grid_t &GRID>
-static void read_row_of(int row, int line_no, row_fault_reporter report)
+// is looked at again only to name its fault. Kept out of line, the row's
+// loops are weighed by the compiler against this function's own entry:
+// inlined into a file's loop over its rows, the guessed odds of each fault
+// branch would make them look cold to GCC's link-time optimiser, which then
+// leaves them scalar.
+[[gnu::noinline]] void read_grid_row(grid_t &grid, int row, const byte_spans &cells, int line_no,
+                                     row_fault_reporter report)
 {
 	if (!read_line())
 		report(ROW_UNEXPECTED_END, line_no);
 	const int cols = col_count;
-	if (line_len < cols || !all_in_set<CELLS>(line_buf, static_cast<size_t>(cols))) {
-		int c = first_non_cell<CELLS>(line_len < cols ? line_len : cols);
+	if (line_len < cols || !all_in_set(cells, line_buf, static_cast<size_t>(cols))) {
+		int c = first_non_cell(cells, line_len < cols ? line_len : cols);
 		report(line_rest_is_blank(c) ? ROW_TOO_SHORT : ROW_INVALID_CHAR, line_no);
 	}
-	copy_cells<GRID>(row, cols);
+	copy_cells(grid[row], cols);
 	if (!line_rest_is_blank(cols))
 		report(ROW_TOO_LONG, line_no);
-}
-
-// Kept out of line, the row's loops are weighed by the compiler against this
-// function's own entry: inlined into a file's loop over its rows, the guessed
-// odds of each fault branch would make them look cold to GCC's link-time
-// optimiser, which then leaves them scalar.
-[[gnu::noinline]] void read_grid_row(grid_rows rows, int row, int line_no, row_fault_reporter report)
-{
-	if (rows == PUZZLE_ROWS)
-		read_row_of<DIGITS, count_grid>(row, line_no, report);
-	else
-		read_row_of<MARKS, mark_grid>(row, line_no, report);
 }
 
 void check_file_end(const char *message)
@@ -348,50 +373,4 @@ void check_file_end(const char *message)
 			fail("%s", message);
 		refill_pos = refill_len;
 	}
-}
-
-#if defined(MADV_POPULATE_WRITE)
-// The used rows of a grid are backed by a huge page only from this many bytes
-// on: a huge page is cleared whole when it is first touched, and below this
-// size clearing it costs more than the small pages' faults that it saves.
-// Measured with the whole program on pairs of 600 columns, timed in
-// alternation: a grid's huge page cost 6 % more at 250 rows, the same at 325
-// rows (780,000 bytes) and 3 % less at 375 rows than its small pages did.
-constexpr uintptr_t HUGE_PAGE_MIN_BYTES = 325 * GRID_MAX * sizeof(int32_t);
-
-// The grid starts on a huge-page boundary, so one huge page can back all its
-// used rows. Asked for before the first touch, it is taken at the first fault
-// where the system has transparent huge pages on request; elsewhere the call
-// fails or is ignored and small pages back the grid as before.
-static void ask_huge_page(uintptr_t start, uintptr_t used)
-{
-#if defined(MADV_HUGEPAGE)
-	if (used >= HUGE_PAGE_MIN_BYTES && start % GRID_ALIGNMENT == 0)
-		madvise(reinterpret_cast<void *>(start), GRID_ALIGNMENT, MADV_HUGEPAGE);
-#else
-	(void)start;
-	(void)used;
-#endif
-}
-#endif
-
-// A fresh page costs a fault when it is first written, and the grids' pages
-// outnumber everything else the program touches. Where the system can map
-// them all in one call, that is much cheaper; where it cannot, nothing is lost.
-void prefault_rows(grid_t &grid, int rows)
-{
-#if defined(MADV_POPULATE_WRITE)
-	long page_size = sysconf(_SC_PAGESIZE);
-	if (page_size <= 0)
-		return;
-	const uintptr_t page = static_cast<uintptr_t>(page_size);
-	const uintptr_t start = reinterpret_cast<uintptr_t>(grid);
-	const uintptr_t end = reinterpret_cast<uintptr_t>(grid + rows);
-	ask_huge_page(start, end - start);
-	const uintptr_t from = start & ~(page - 1);
-	madvise(reinterpret_cast<void *>(from), end - from, MADV_POPULATE_WRITE);
-#else
-	(void)grid;
-	(void)rows;
-#endif
 }
