@@ -1,9 +1,10 @@
-// The rule of the puzzle: every digit counts the marks in its clipped 3 x 3 block.
+// The rule of the puzzle: every digit counts the marks in its clipped 3 x 3
+// block, and every block is counted afresh from the answer's own cells.
 #include "gridcheck.h"
 
 static int is_mark(int32_t cell)
 {
-	return cell == 'X';
+	return cell == MARKED;
 }
 
 char mark_count_digit(int row, int col)
@@ -24,150 +25,94 @@ static bool cell_is_wrong(int row, int col)
 	return mark_count_digit(row, col) != count_grid[row][col];
 }
 
-// A block's marks are counted as the sum of three row-wise triples: the marks
-// of a cell and its left and right neighbours, in the rows above, at and below
-// the block's centre. The rows are checked two at a time, in one pass that
-// counts the triples of the two rows below them, which the next pass reads
-// again. The triples are kept in two pairs of arrays that take turns, each
-// named at compile time, so that the compiler knows that the arrays being
-// written are none of those being read.
-using triple_row = int32_t[GRID_MAX];
-static triple_row triples_a;
-static triple_row triples_b;
-static triple_row triples_c;
-static triple_row triples_d;
-
-// A row outside the grid reads as one without marks.
-static const int32_t no_marks[GRID_MAX] = {};
-
-static const int32_t *marks_or_none(int row)
+static bool cells_are_wrong(int row, int first, int end)
 {
-	return row < 0 || row >= row_count ? no_marks : mark_grid[row];
+	for (int col = first; col < end; ++col)
+		if (cell_is_wrong(row, col))
+			return true;
+	return false;
 }
 
-// A triple holds its marks negated, each mark -1: that is what a vector
-// comparison yields, so no step is spent on turning it into 1.
-static int32_t minus_mark(int32_t cell)
+// A block away from the edges holds nine cells, each marked or not. Its cells
+// add up to nine unmarked cells and, for each of its k marks, the difference
+// between a mark and a blank: a sum that differs for every k, so the sum is
+// compared with the one that the digit asks for, without counting the marks.
+constexpr int32_t BLOCK_CELLS = 9;
+constexpr int32_t MARK_STEP = MARKED - UNMARKED;
+
+static int32_t wanted_sum(int32_t digit)
 {
-	return -is_mark(cell);
+	return BLOCK_CELLS * UNMARKED + (digit - '0') * MARK_STEP;
 }
 
-// The bits by which a digit differs from the count of its block, given as the
-// sum of its three triples.
-static int32_t count_difference(int32_t want, int32_t minus_count)
-{
-	return (want + minus_count) ^ '0';
-}
-
-// What a pass finds: the bits of each of its two rows' differences.
-struct pass_result {
-	int32_t upper;
-	int32_t lower;
-};
-
-// Columns looked at side by side. A pass runs over a whole number of such
-// runs of the inner columns, where no block is clipped, and then over their
-// last run once more, as looking at a column twice changes nothing. A count
-// that is a multiple of the vector width is what GCC asks before it vectorises
-// at -O2.
+// Columns looked at side by side. A row's inner columns are checked in a whole
+// number of such runs and then in their last run once more, as looking at a
+// cell twice changes nothing. A count that is a multiple of the vector width
+// is what GCC asks before it vectorises at -O2.
 constexpr int CELL_LANES = 16;
 
-// Checks runs times CELL_LANES inner columns, from inner column first on.
-// Each of a cell's three columns is read through a pointer of its own, so that
-// no compiler carries one iteration's loads into the next, which would keep it
-// from vectorising the loop. The marks are looked up here rather than passed
-// in, so that the compiler knows they are none of the triples.
-template <triple_row &ABOVE, triple_row &UPPER, triple_row &NEXT_UPPER, triple_row &NEXT_LOWER>
-static void check_inner_columns(int row, int first, int runs, pass_result &result)
+// The bits by which the cells of a row's runs differ from the sums of their
+// blocks, all nine cells of each read from the grid. Each of the nine is read
+// through a pointer of its own, so that no compiler carries one cell's loads
+// over to the next, which would keep it from vectorising the loop; no store
+// goes through any of them, which the compiler is told, so that it need not
+// check. Inlined, each caller's loop has a count that is a known multiple of
+// its run length.
+struct block_rows {
+	const int32_t *__restrict above;
+	const int32_t *__restrict at;
+	const int32_t *__restrict below;
+};
+
+[[gnu::always_inline]] inline static int32_t block_sums_difference(block_rows rows, const int32_t *__restrict want,
+                                                                   int runs, int run_length)
 {
-	const int count = runs * CELL_LANES;
-	const int32_t *upper_left = marks_or_none(row + 1) + first;
-	const int32_t *upper_centre = upper_left + 1;
-	const int32_t *upper_right = upper_left + 2;
-	const int32_t *lower_left = marks_or_none(row + 2) + first;
-	const int32_t *lower_centre = lower_left + 1;
-	const int32_t *lower_right = lower_left + 2;
-	const int32_t *upper_want = count_grid[row] + 1 + first;
-	const int32_t *lower_want = count_grid[row + 1] + 1 + first;
-	const int32_t *above = ABOVE + 1 + first;
-	const int32_t *upper = UPPER + 1 + first;
-	int32_t *next_upper = NEXT_UPPER + 1 + first;
-	int32_t *next_lower = NEXT_LOWER + 1 + first;
-	int32_t upper_wrong = 0;
-	int32_t lower_wrong = 0;
+	const int32_t *__restrict above_left = rows.above - 1;
+	const int32_t *__restrict above_centre = rows.above;
+	const int32_t *__restrict above_right = rows.above + 1;
+	const int32_t *__restrict left = rows.at - 1;
+	const int32_t *__restrict centre = rows.at;
+	const int32_t *__restrict right = rows.at + 1;
+	const int32_t *__restrict below_left = rows.below - 1;
+	const int32_t *__restrict below_centre = rows.below;
+	const int32_t *__restrict below_right = rows.below + 1;
+	const int count = runs * run_length;
+	int32_t difference = 0;
 	for (int c = 0; c < count; ++c) {
-		const int32_t below_upper =
-		    minus_mark(upper_left[c]) + minus_mark(upper_centre[c]) + minus_mark(upper_right[c]);
-		const int32_t below_lower =
-		    minus_mark(lower_left[c]) + minus_mark(lower_centre[c]) + minus_mark(lower_right[c]);
-		next_upper[c] = below_upper;
-		next_lower[c] = below_lower;
-		const int32_t shared = upper[c] + below_upper;
-		upper_wrong |= count_difference(upper_want[c], above[c] + shared);
-		lower_wrong |= count_difference(lower_want[c], shared + below_lower);
+		const int32_t sum = above_left[c] + above_centre[c] + above_right[c] + left[c] + centre[c] + right[c] +
+		                    below_left[c] + below_centre[c] + below_right[c];
+		difference |= sum - wanted_sum(want[c]);
 	}
-	result.upper |= upper_wrong;
-	result.lower |= lower_wrong;
+	return difference;
 }
 
-// The triples of a column whose blocks may be clipped.
-static int32_t clipped_triple(const int32_t *marks, int col, int cols)
+// The blocks of a row's runs of cells from column first on, none of them clipped.
+[[gnu::always_inline]] inline static int32_t inner_cells_difference(int row, int first, int runs, int run_length)
 {
-	int32_t triple = minus_mark(marks[col]);
-	if (col > 0)
-		triple += minus_mark(marks[col - 1]);
-	if (col < cols - 1)
-		triple += minus_mark(marks[col + 1]);
-	return triple;
+	const block_rows rows = {mark_grid[row - 1] + first, mark_grid[row] + first, mark_grid[row + 1] + first};
+	return block_sums_difference(rows, count_grid[row] + first, runs, run_length);
 }
 
-template <triple_row &ABOVE, triple_row &UPPER, triple_row &NEXT_UPPER, triple_row &NEXT_LOWER>
-static void check_clipped_column(int row, int col, pass_result &result)
+// The columns between the first and the last of a row that has rows above and
+// below it: no block among them is clipped. Kept out of line, the loops are
+// weighed by the compiler against this function's own entry: inlined into the
+// loop over the rows, the guessed odds of a wrong count would make them look
+// cold to GCC's link-time optimiser, which then leaves them scalar.
+[[gnu::noinline]] static bool inner_columns_are_wrong(int row)
+{
+	const int inner = col_count - 2;
+	if (inner < CELL_LANES)
+		return inner_cells_difference(row, 1, inner, 1) != 0;
+	return (inner_cells_difference(row, 1, inner / CELL_LANES, CELL_LANES) |
+	        inner_cells_difference(row, 1 + inner - CELL_LANES, 1, CELL_LANES)) != 0;
+}
+
+static bool row_is_wrong(int row)
 {
 	const int cols = col_count;
-	const int32_t below_upper = clipped_triple(marks_or_none(row + 1), col, cols);
-	const int32_t below_lower = clipped_triple(marks_or_none(row + 2), col, cols);
-	NEXT_UPPER[col] = below_upper;
-	NEXT_LOWER[col] = below_lower;
-	const int32_t shared = UPPER[col] + below_upper;
-	result.upper |= count_difference(count_grid[row][col], ABOVE[col] + shared);
-	result.lower |= count_difference(count_grid[row + 1][col], shared + below_lower);
-}
-
-// Checks rows row and row + 1 with the triples of the rows around them, and
-// counts the triples of rows row + 1 and row + 2 on the way. A lower row past
-// the grid's last is checked against count_grid's spare row, and what that
-// finds is ignored.
-template <triple_row &ABOVE, triple_row &UPPER, triple_row &NEXT_UPPER, triple_row &NEXT_LOWER>
-static pass_result check_pass(int row)
-{
-	const int cols = col_count;
-	const int inner = cols - 2;
-	pass_result result = {0, 0};
-	if (inner < CELL_LANES) {
-		for (int col = 0; col < cols; ++col)
-			check_clipped_column<ABOVE, UPPER, NEXT_UPPER, NEXT_LOWER>(row, col, result);
-		return result;
-	}
-	check_inner_columns<ABOVE, UPPER, NEXT_UPPER, NEXT_LOWER>(row, 0, inner / CELL_LANES, result);
-	check_inner_columns<ABOVE, UPPER, NEXT_UPPER, NEXT_LOWER>(row, inner - CELL_LANES, 1, result);
-	// The outer columns come after the inner ones: had their marks been read
-	// before the loop, clang would carry them into it, loop by loop.
-	check_clipped_column<ABOVE, UPPER, NEXT_UPPER, NEXT_LOWER>(row, 0, result);
-	check_clipped_column<ABOVE, UPPER, NEXT_UPPER, NEXT_LOWER>(row, cols - 1, result);
-	return result;
-}
-
-// The triples of the first row, the row above it having none: the pair that
-// the first pass reads.
-static void count_first_triples()
-{
-	const int32_t *marks = marks_or_none(0);
-	const int cols = col_count;
-	for (int c = 0; c < cols; ++c) {
-		triples_a[c] = 0;
-		triples_b[c] = clipped_triple(marks, c, cols);
-	}
+	if (row == 0 || row == row_count - 1 || cols < 3)
+		return cells_are_wrong(row, 0, cols);
+	return cell_is_wrong(row, 0) || inner_columns_are_wrong(row) || cell_is_wrong(row, cols - 1);
 }
 
 [[noreturn]] static void report_first_wrong(int row)
@@ -178,20 +123,9 @@ static void count_first_triples()
 	fail("Wrong count on line %d, pos %d", row + 1, col + 1);
 }
 
-// The passes take turns: one reads the triples in a and b and writes c and d,
-// the next reads c and d and writes a and b.
 void verify_counts()
 {
-	static_assert(GRID_MAX % 2 == 0, "a pass's lower row must lie within count_grid");
-	count_first_triples();
-	for (int row = 0; row < row_count; row += 2) {
-		const bool first_turn = row % 4 == 0;
-		const pass_result result = first_turn
-		                               ? check_pass<triples_a, triples_b, triples_c, triples_d>(row)
-		                               : check_pass<triples_c, triples_d, triples_a, triples_b>(row);
-		if (result.upper != 0)
+	for (int row = 0; row < row_count; ++row)
+		if (row_is_wrong(row))
 			report_first_wrong(row);
-		if (row + 1 < row_count && result.lower != 0)
-			report_first_wrong(row + 1);
-	}
 }
