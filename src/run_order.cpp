@@ -1,5 +1,7 @@
 // The run order: the command line, then the puzzle, the answer and the count,
 // each to its end before the next begins.
+#include <csignal>
+
 #include "gridcheck.h"
 
 // The name shown in the usage line when the platform hands over no name at all.
@@ -28,8 +30,18 @@ static void read_answer(const char *path)
 		read_output_file(path);
 }
 
+// A reader that has gone away must not kill the run before it can end with
+// the status that says its verdict was lost: the write then fails instead.
+static void keep_broken_pipes_from_killing()
+{
+#if defined(SIGPIPE)
+	signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 void run_checker(int argc, char **argv)
 {
+	keep_broken_pipes_from_killing();
 	run_plan plan{};
 	if (!plan_run(argc, argv, &plan))
 		fail("Usage: %s %s", program_name(argc, argv), USAGE_ARGS);
