@@ -1,12 +1,11 @@
 // The count check in process, against the tests' own rule: every answer of the
 // small shapes where clipping and the unclipped inner columns meet.
-#include <unistd.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "gridcheck.h"
+#include "in_process.h"
 #include "model.h"
 
 namespace {
@@ -52,34 +51,17 @@ TEST(CountCheck, EveryBlockOfSmallShapesIsCounted)
 	});
 }
 
-// A failed check ends the process with status 0, so acceptance is shown by
-// reaching a status of the test's own after every answer.
-constexpr int ALL_ACCEPTED = 42;
-
-TEST(CountCheckDeathTest, EveryAnswerOfSmallShapesIsAccepted)
+TEST(CountCheck, EveryAnswerOfSmallShapesIsAccepted)
 {
-	EXPECT_EXIT(
-	    {
-		    for_every_small_answer([](const Rows &answer, unsigned) {
-			    load(answer, expected_digits(answer));
-			    verify_counts();
-		    });
-		    exit(ALL_ACCEPTED);
-	    },
-	    testing::ExitedWithCode(ALL_ACCEPTED), "");
-}
-
-// Ends the count check with its verdict on standard error, where a death test
-// can read it.
-void verify_counts_to_stderr()
-{
-	dup2(STDERR_FILENO, STDOUT_FILENO);
-	verify_counts();
+	for_every_small_answer([](const Rows &answer, unsigned bits) {
+		load(answer, expected_digits(answer));
+		ASSERT_EQ(check_counts_in_process(), "OK") << row_count << "x" << col_count << " answer " << bits;
+	});
 }
 
 // A wrong digit anywhere, even in the unclipped inner columns, ends the run
 // with that very cell named.
-TEST(CountCheckDeathTest, AnyWrongDigitIsTheOneNamed)
+TEST(CountCheck, AnyWrongDigitIsTheOneNamed)
 {
 	Rows answer = {"X..X.", ".XX..", "..X.X"};
 	Rows digits = expected_digits(answer);
@@ -88,9 +70,8 @@ TEST(CountCheckDeathTest, AnyWrongDigitIsTheOneNamed)
 			Rows wrong = digits;
 			++wrong[r][c];
 			load(answer, wrong);
-			std::string verdict = "Error: Wrong count on line " + std::to_string(r + 1) + ", pos " +
-			                      std::to_string(c + 1) + "\n$";
-			EXPECT_EXIT(verify_counts_to_stderr(), testing::ExitedWithCode(0), verdict);
+			EXPECT_EQ(check_counts_in_process(), "Error: Wrong count on line " + std::to_string(r + 1) + ", pos " +
+			                                         std::to_string(c + 1));
 		}
 }
 

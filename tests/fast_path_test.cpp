@@ -1,0 +1,511 @@
+// The checker's fast paths, pinned: every width on both sides of a lane
+// boundary, every cell made wrong, every column holding a bad byte, and
+// faults planted at the reader's own block, piece and refill edges. Each case
+// runs in process, so that thousands of them cost a second or two.
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gridcheck.h"
+#include "in_process.h"
+#include "model.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// The reader's own sizes: what it reads at a time, the longest piece of a line
+// it looks at in one go, the blocks in which it tests whitespace for a
+// repeating pattern, and the step in which it passes over blanks.
+constexpr size_t REFILL_SIZE = 128 * 1024;
+constexpr size_t LINE_PIECE = 699;
+constexpr size_t REPEAT_BLOCK = 4096;
+constexpr size_t BLANK_STEP = 64;
+
+// Widths on both sides of every lane boundary up to 40, and the widest ones.
+std::vector<int> widths()
+{
+	std::vector<int> all;
+	for (int w = 1; w <= 40; ++w)
+		all.push_back(w);
+	for (int w = GRID_MAX - 2; w <= GRID_MAX; ++w)
+		all.push_back(w);
+	return all;
+}
+
+constexpr int MAX_ROWS = 5;
+
+std::string line_name(const char *file, int line)
+{
+	return std::string(file) + " file line " + std::to_string(line);
+}
+
+std::string wrong_count(size_t row, size_t col)
+{
+	return "Error: Wrong count on line " + std::to_string(row + 1) + ", pos " + std::to_string(col + 1);
+}
+
+std::string puzzle_text(const Rows &digits)
+{
+	std::string text = std::to_string(digits.size()) + " " + std::to_string(digits[0].size()) + "\n";
+	for (const std::string &row : digits)
+		text += row + "\n";
+	return text;
+}
+
+std::string answer_text(const Rows &answer)
+{
+	std::string text;
+	for (const std::string &row : answer)
+		text += row + "\n";
+	return text;
+}
+
+void load(const Rows &answer, const Rows &digits)
+{
+	row_count = static_cast<int32_t>(answer.size());
+	col_count = static_cast<int32_t>(answer[0].size());
+	for (int r = 0; r < row_count; ++r)
+		for (int c = 0; c < col_count; ++c) {
+			mark_grid[r][c] = answer[static_cast<size_t>(r)][static_cast<size_t>(c)];
+			count_grid[r][c] = digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
+		}
+}
+
+// A random answer of the shape and its digits, the density varied by shape.
+struct Pair {
+	Rows answer;
+	Rows digits;
+};
+
+Pair random_pair(int rows, int cols)
+{
+	std::mt19937 rng(static_cast<unsigned>(rows * 1000 + cols));
+	const double densities[] = {0.5, 0.15, 0.85};
+	Pair pair;
+	pair.answer = random_answer(rng, rows, cols, densities[(rows + cols) % 3]);
+	pair.digits = expected_digits(pair.answer);
+	return pair;
+}
+
+// A digit one off the right one, still a digit.
+char one_off(char digit, size_t salt)
+{
+	if (digit == '0')
+		return '1';
+	if (digit == '9')
+		return '8';
+	return static_cast<char>(salt % 2 == 0 ? digit + 1 : digit - 1);
+}
+
+// The first cell of a shape where the count check does not give the expected
+// line, or "" when it gives it everywhere.
+template <typename Expect> std::string first_miss(const Pair &pair, Expect expect)
+{
+	for (size_t r = 0; r < pair.answer.size(); ++r)
+		for (size_t c = 0; c < pair.answer[0].size(); ++c) {
+			std::string want;
+			std::string got = expect(r, c, &want);
+			if (got != want)
+				return "cell " + std::to_string(r) + "," + std::to_string(c) + ": " + got + " (want " + want + ")";
+		}
+	return "";
+}
+
+TEST(FastPath, EveryCountAtEveryWidth)
+{
+	for (int rows = 1; rows <= MAX_ROWS; ++rows)
+		for (int cols : widths()) {
+			SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+			Pair pair = random_pair(rows, cols);
+			load(pair.answer, pair.digits);
+			ASSERT_EQ(check_counts_in_process(), "OK");
+			// One digit wrong: that very cell is named.
+			EXPECT_EQ(first_miss(pair,
+			                     [&](size_t r, size_t c, std::string *want) {
+				                     const int32_t right = count_grid[r][c];
+				                     count_grid[r][c] = one_off(static_cast<char>(right), r + c);
+				                     std::string got = check_counts_in_process();
+				                     count_grid[r][c] = right;
+				                     *want = wrong_count(r, c);
+				                     return got;
+			                     }),
+			          "");
+			// One mark flipped: every block around it is off by one, so the
+			// first of them in row-major order is named.
+			EXPECT_EQ(first_miss(pair,
+			                     [&](size_t r, size_t c, std::string *want) {
+				                     const int32_t right = mark_grid[r][c];
+				                     mark_grid[r][c] = right == MARKED ? UNMARKED : MARKED;
+				                     std::string got = check_counts_in_process();
+				                     mark_grid[r][c] = right;
+				                     *want = wrong_count(r == 0 ? 0 : r - 1, c == 0 ? 0 : c - 1);
+				                     return got;
+			                     }),
+			          "");
+		}
+}
+
+// Bytes just outside the cells' ranges and the whitespace range, and the
+// bytes that are neither anywhere.
+const std::string NEAR_DIGITS = "/:\x2e\x58\x00\x7f\x80\xb0\xb9\xff-+"s;
+const std::string NEAR_MARKS = "-/,YWx0\x00\x7f\x80\xd8\xae\xff"s;
+const std::string NOT_WHITESPACE = "\x08\x0e\x1f\x21\x00\x7f\x80\x85\xa0\xff"s;
+const std::string WHITESPACE = "\t\v\f\r ";
+
+// One file of a pair, as the tests below change it.
+struct FileRole {
+	const char *name;           // "input" or "output", as the messages say
+	int first_line;             // the line of row 0
+	const std::string &invalid; // bytes that are no cell of this file
+};
+const FileRole PUZZLE{"input", 2, NEAR_DIGITS};
+const FileRole ANSWER{"output", 1, NEAR_MARKS};
+
+// Both files of a pair as text, one of which a test changes.
+struct PairFiles {
+	explicit PairFiles(const Pair &pair)
+	    : puzzle(puzzle_text(pair.digits)), answer(answer_text(pair.answer)), rows(pair.answer.size()),
+	      cols(pair.answer[0].size())
+	{
+	}
+	std::string puzzle;
+	std::string answer;
+	size_t rows;
+	size_t cols;
+
+	const std::string &text(const FileRole &role) const { return &role == &PUZZLE ? puzzle : answer; }
+	// Where cell (r, c) of the file stands in its text.
+	size_t offset(const FileRole &role, size_t r, size_t c) const
+	{
+		const size_t first = &role == &PUZZLE ? puzzle.find('\n') + 1 : 0;
+		return first + r * (cols + 1) + c;
+	}
+	std::string check_with(const FileRole &role, const std::string &changed) const
+	{
+		return &role == &PUZZLE ? check_pair_in_process(changed, answer) : check_pair_in_process(puzzle, changed);
+	}
+};
+
+std::string too_short(const FileRole &role, int line)
+{
+	return &role == &PUZZLE ? "Error: Input file line " + std::to_string(line) + " too short"
+	                        : "Error: Output file line " + std::to_string(line) + " too short";
+}
+
+std::string too_long(const FileRole &role, int line)
+{
+	return &role == &PUZZLE ? "Error: Input file line line " + std::to_string(line) + " too long"
+	                        : "Error: Output file line " + std::to_string(line) + " too long";
+}
+
+std::string unexpected_end(const FileRole &role, int line)
+{
+	return "Error: Unexpected end of " + std::string(role.name) + " file on line " + std::to_string(line);
+}
+
+std::string invalid_char(const FileRole &role, int line)
+{
+	return "Error: Invalid character on " + line_name(role.name, line);
+}
+
+// What a blank in place of cell (r, c) makes of the file. The puzzle's header
+// takes the whitespace after it, so a blank that opens its first row shortens
+// that row, or, where the row was one cell, the whole file by a line.
+std::string blank_verdict(const FileRole &role, const PairFiles &files, size_t r, size_t c)
+{
+	const int line = static_cast<int>(r) + role.first_line;
+	if (&role == &PUZZLE && r == 0 && c == 0) {
+		if (files.cols == 1)
+			return unexpected_end(role, static_cast<int>(files.rows) + 1);
+		return too_short(role, line);
+	}
+	return c + 1 == files.cols ? too_short(role, line) : invalid_char(role, line);
+}
+
+// A bad byte in every cell of every row: a byte that is no cell is an invalid
+// character; a blank is one too, unless only whitespace follows it.
+TEST(FastPath, EveryColumnOfEveryRowAtEveryWidth)
+{
+	for (const FileRole *role : {&PUZZLE, &ANSWER})
+		for (int rows = 1; rows <= MAX_ROWS; ++rows)
+			for (int cols : widths()) {
+				SCOPED_TRACE(std::string(role->name) + " " + std::to_string(rows) + " x " + std::to_string(cols));
+				Pair pair = random_pair(rows, cols);
+				const PairFiles files(pair);
+				ASSERT_EQ(files.check_with(*role, files.text(*role)), "OK");
+				EXPECT_EQ(first_miss(pair,
+				                     [&](size_t r, size_t c, std::string *want) {
+					                     std::string changed = files.text(*role);
+					                     changed[files.offset(*role, r, c)] =
+					                         role->invalid[(r * 7 + c) % role->invalid.size()];
+					                     *want = invalid_char(*role, static_cast<int>(r) + role->first_line);
+					                     return files.check_with(*role, changed);
+				                     }),
+				          "");
+				EXPECT_EQ(first_miss(pair,
+				                     [&](size_t r, size_t c, std::string *want) {
+					                     std::string changed = files.text(*role);
+					                     changed[files.offset(*role, r, c)] = WHITESPACE[(r + c) % WHITESPACE.size()];
+					                     *want = blank_verdict(*role, files, r, c);
+					                     return files.check_with(*role, changed);
+				                     }),
+				          "");
+			}
+}
+
+// Every mark of the answer reaches the grid through the reader: one flipped
+// in the file is one flipped for the count, wherever it stands in its row.
+TEST(FastPath, EveryMarkThroughTheReaderAtEveryWidth)
+{
+	constexpr int ROWS = 3;
+	for (int cols : widths()) {
+		SCOPED_TRACE("3 x " + std::to_string(cols));
+		Pair pair = random_pair(ROWS, cols);
+		const PairFiles files(pair);
+		EXPECT_EQ(first_miss(pair,
+		                     [&](size_t r, size_t c, std::string *want) {
+			                     std::string changed = files.answer;
+			                     char &cell = changed[files.offset(ANSWER, r, c)];
+			                     cell = cell == 'X' ? '.' : 'X';
+			                     *want = wrong_count(r == 0 ? 0 : r - 1, c == 0 ? 0 : c - 1);
+			                     return files.check_with(ANSWER, changed);
+		                     }),
+		          "");
+		EXPECT_EQ(first_miss(pair,
+		                     [&](size_t r, size_t c, std::string *want) {
+			                     std::string changed = files.puzzle;
+			                     char &digit = changed[files.offset(PUZZLE, r, c)];
+			                     digit = one_off(digit, r + c);
+			                     *want = wrong_count(r, c);
+			                     return files.check_with(PUZZLE, changed);
+		                     }),
+		          "");
+	}
+}
+
+// Rows that end early, with or without a line feed after them, rows with a
+// cell too many, and a byte after the last cell, at every width.
+TEST(FastPath, RowEndsAtEveryWidth)
+{
+	constexpr size_t ROWS = 3;
+	for (const FileRole *role : {&PUZZLE, &ANSWER})
+		for (int cols : widths()) {
+			SCOPED_TRACE(std::string(role->name) + " 3 x " + std::to_string(cols));
+			const PairFiles files(random_pair(ROWS, cols));
+			const std::string &text = files.text(*role);
+			const size_t last_row = files.offset(*role, ROWS - 1, 0);
+			const int last_line = static_cast<int>(ROWS - 1) + role->first_line;
+			for (size_t keep = 0; keep < files.cols; ++keep) {
+				std::string changed = text;
+				changed.erase(last_row + keep, files.cols - keep);
+				ASSERT_EQ(files.check_with(*role, changed), too_short(*role, last_line)) << keep << " cells";
+				// Without its line feed, as the last line of a file may be; a
+				// last line of no cells at all is then no line.
+				changed.pop_back();
+				ASSERT_EQ(files.check_with(*role, changed),
+				          keep == 0 ? unexpected_end(*role, last_line) : too_short(*role, last_line))
+				    << keep << " cells, no line feed";
+			}
+			for (size_t r = 0; r < ROWS; ++r) {
+				std::string changed = text;
+				const size_t row_end = files.offset(*role, r, files.cols);
+				changed.insert(row_end, 1, text[row_end - 1]);
+				EXPECT_EQ(files.check_with(*role, changed), too_long(*role, static_cast<int>(r) + role->first_line));
+			}
+			const size_t middle_end = files.offset(*role, 1, files.cols);
+			for (char byte : NOT_WHITESPACE) {
+				std::string changed = text;
+				changed.insert(middle_end, 1, byte);
+				EXPECT_EQ(files.check_with(*role, changed), too_long(*role, 1 + role->first_line))
+				    << "byte " << static_cast<int>(static_cast<unsigned char>(byte));
+			}
+			for (char byte : WHITESPACE) {
+				std::string changed = text;
+				changed.insert(middle_end, 3, byte);
+				EXPECT_EQ(files.check_with(*role, changed), "OK")
+				    << "byte " << static_cast<int>(static_cast<unsigned char>(byte));
+			}
+		}
+}
+
+// The offsets around the edges of a stretch of whitespace that starts at
+// start, up to size: the reader looks at what each refill brings in blocks,
+// from where the stretch starts in the first refill and from the refill's
+// start in the others, with a shorter last block. Around the first blocks,
+// the last blocks and the refill edges themselves.
+std::vector<size_t> edges(size_t start, size_t size)
+{
+	std::vector<size_t> at;
+	for (size_t chunk = start; chunk < size; chunk = (chunk / REFILL_SIZE + 1) * REFILL_SIZE) {
+		const size_t chunk_end = std::min((chunk / REFILL_SIZE + 1) * REFILL_SIZE, size);
+		const size_t last_block = chunk + (chunk_end - chunk) / REPEAT_BLOCK * REPEAT_BLOCK;
+		for (size_t edge : {chunk, chunk + REPEAT_BLOCK, chunk + 2 * REPEAT_BLOCK, last_block - REPEAT_BLOCK,
+		                    last_block, chunk_end})
+			for (size_t near : {edge - 1, edge, edge + 1})
+				at.push_back(near);
+	}
+	std::sort(at.begin(), at.end());
+	at.erase(std::unique(at.begin(), at.end()), at.end());
+	at.erase(std::remove_if(at.begin(), at.end(), [&](size_t o) { return o < start || o >= size; }), at.end());
+	return at;
+}
+
+std::string repeated(const std::string &unit, size_t size)
+{
+	std::string text;
+	while (text.size() < size)
+		text += unit;
+	text.resize(size);
+	return text;
+}
+
+const std::string ONE_ROW_PUZZLE = "1 3\n221\n";
+const std::string ONE_ROW_ANSWER = "XX.";
+// Past two refills, so that a tail is read in three.
+constexpr size_t TAIL_FILE_SIZE = 2 * REFILL_SIZE + 3 * REPEAT_BLOCK + 5;
+
+// A letter, the byte after the whitespace range, NUL and a high byte.
+const std::string BAD_IN_TAIL = "x\x0e\0\x80"s;
+
+// Whitespace of every common pattern after the last row, with one bad byte
+// planted at each edge: the tail is rejected, and without the bad byte passes.
+TEST(FastPath, GarbageAtEveryTailEdge)
+{
+	const std::string fillers[] = {" ", "\n", "\r\n", " \t", "  \n", "\t\t\t\n", "\v\f", " \n\n"};
+	const std::string row = ONE_ROW_ANSWER + "\n";
+	for (const std::string &filler : fillers) {
+		SCOPED_TRACE("filler of " + std::to_string(filler.size()) + " bytes");
+		std::string answer = row + repeated(filler, TAIL_FILE_SIZE - row.size());
+		ASSERT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, answer), "OK");
+		const std::vector<size_t> at_edges = edges(row.size(), answer.size());
+		for (size_t i = 0; i < at_edges.size(); ++i) {
+			const size_t at = at_edges[i];
+			const char bad = BAD_IN_TAIL[i % BAD_IN_TAIL.size()];
+			std::string changed = answer;
+			changed[at] = bad;
+			EXPECT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, changed), "Error: Unexpected lines at end of output file")
+			    << "byte " << static_cast<int>(static_cast<unsigned char>(bad)) << " at " << at;
+		}
+	}
+}
+
+// The same in the puzzle's tail, which the same reader reads.
+TEST(FastPath, GarbageAtEveryPuzzleTailEdge)
+{
+	std::string puzzle = ONE_ROW_PUZZLE + repeated("\r\n", TAIL_FILE_SIZE - ONE_ROW_PUZZLE.size());
+	ASSERT_EQ(check_pair_in_process(puzzle, ONE_ROW_ANSWER), "OK");
+	for (size_t at : edges(ONE_ROW_PUZZLE.size(), puzzle.size())) {
+		std::string changed = puzzle;
+		changed[at] = '7';
+		EXPECT_EQ(check_pair_in_process(changed, ONE_ROW_ANSWER), "Error: Unexpected lines at end of input file")
+		    << "at " << at;
+	}
+}
+
+// A row whose line goes on far past its cells: whitespace to the end is
+// fine, a bad byte at any edge of the line's pieces, blocks or refills is not.
+TEST(FastPath, GarbageAtEveryLongLineEdge)
+{
+	const std::string fillers[] = {" ", "\t", " \r", "\v\f "};
+	for (const std::string &filler : fillers) {
+		SCOPED_TRACE("filler of " + std::to_string(filler.size()) + " bytes");
+		std::string answer = ONE_ROW_ANSWER + repeated(filler, TAIL_FILE_SIZE - ONE_ROW_ANSWER.size() - 1) + "\n";
+		ASSERT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, answer), "OK");
+		std::vector<size_t> at = edges(LINE_PIECE, answer.size() - 1);
+		for (size_t near : {LINE_PIECE - 1, LINE_PIECE, LINE_PIECE + 1, ONE_ROW_ANSWER.size()})
+			at.push_back(near);
+		for (size_t o : at) {
+			std::string changed = answer;
+			changed[o] = 'x';
+			EXPECT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, changed), "Error: Output file line 1 too long")
+			    << "at " << o;
+		}
+	}
+}
+
+// A tail that turns into a repeating pattern of garbage, starting at every
+// phase of a block: the blocks repeat with a period, but not a blank one.
+TEST(FastPath, RepeatingGarbageAtEveryPhase)
+{
+	const std::string units[] = {"\nx", " x", "x\n", "x ", "  \nx", "x  \n", "\n\nx", "x"};
+	const std::string row = ONE_ROW_ANSWER + "\n";
+	for (const std::string &unit : units)
+		for (size_t lead = 0; lead < 2 * unit.size() + 2; ++lead)
+			for (size_t blocks : {size_t{0}, size_t{1}, size_t{31}}) {
+				std::string blanks(lead + blocks * REPEAT_BLOCK, ' ');
+				std::string answer = row + blanks + repeated(unit, 3 * REPEAT_BLOCK);
+				EXPECT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, answer),
+				          "Error: Unexpected lines at end of output file")
+				    << "unit of " << unit.size() << " bytes after " << blanks.size() << " blanks";
+			}
+}
+
+// Whitespace before the first row is passed over in steps: a byte that is
+// not whitespace is never stepped over, wherever it stands, and whatever
+// whitespace follows it.
+TEST(FastPath, GarbageAtEveryBlankPrefixOffset)
+{
+	const std::string fillers[] = {" ", "\n", " \n", "\r\n", "\t"};
+	const std::string after(2 * BLANK_STEP + 1, ' ');
+	for (const std::string &filler : fillers)
+		for (size_t lead = 0; lead <= 3 * BLANK_STEP + 2; ++lead) {
+			std::string blanks = repeated(filler, lead);
+			EXPECT_EQ(check_pair_in_process("1 3" + blanks + "\n221\n", ONE_ROW_ANSWER), "OK") << lead;
+			EXPECT_EQ(check_pair_in_process("1 3\n" + blanks + "x" + after + "221\n", ONE_ROW_ANSWER),
+			          "Error: Invalid character on input file line 2")
+			    << lead << " bytes before the row";
+			EXPECT_EQ(check_pair_in_process(blanks + "x" + after + "1 3\n221\n", ONE_ROW_ANSWER),
+			          "Error: Can't read the input file on line 1")
+			    << lead << " bytes before the header";
+			EXPECT_EQ(check_pair_in_process("1" + blanks + " x" + after + "3\n221\n", ONE_ROW_ANSWER),
+			          "Error: Can't read the input file on line 1")
+			    << lead << " bytes between the numbers";
+		}
+}
+
+// Full-width files that cross the refill edges: a bad byte at each edge is
+// found in its row, and so is a row that ends a cell early there.
+TEST(FastPath, RowsAcrossRefillEdges)
+{
+	Pair pair = random_pair(GRID_MAX, GRID_MAX);
+	const std::string puzzle = puzzle_text(pair.digits);
+	const std::string answer = answer_text(pair.answer);
+	ASSERT_EQ(check_pair_in_process(puzzle, answer), "OK");
+	const size_t header = puzzle.find('\n') + 1;
+	const size_t line = GRID_MAX + 1;
+	for (const FileRole *role : {&PUZZLE, &ANSWER}) {
+		const std::string &file = role == &PUZZLE ? puzzle : answer;
+		const size_t first = role == &PUZZLE ? header : 0;
+		for (size_t refill = REFILL_SIZE; refill < file.size(); refill += REFILL_SIZE)
+			for (size_t at = refill - 2; at <= refill + 2; ++at) {
+				const size_t row = (at - first) / line;
+				const size_t col = (at - first) % line;
+				const int line_no = static_cast<int>(row) + role->first_line;
+				std::string changed = file;
+				std::string want;
+				if (col == GRID_MAX) {
+					// The line feed itself: two rows run together.
+					changed[at] = role == &PUZZLE ? '1' : '.';
+					want = too_long(*role, line_no);
+				} else {
+					changed[at] = role->invalid[at % role->invalid.size()];
+					want = invalid_char(*role, line_no);
+				}
+				std::string got = role == &PUZZLE ? check_pair_in_process(changed, answer)
+				                                  : check_pair_in_process(puzzle, changed);
+				EXPECT_EQ(got, want) << role->name << " byte at " << at;
+				// A row a cell short, its line feed where its last cell was.
+				std::string shorter = file;
+				const size_t row_start = first + row * line;
+				shorter.erase(row_start + GRID_MAX - 1, 1);
+				got = role == &PUZZLE ? check_pair_in_process(shorter, answer) : check_pair_in_process(puzzle, shorter);
+				EXPECT_EQ(got, too_short(*role, line_no)) << role->name << " row ending near " << at;
+			}
+	}
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// A front end for tests that run the checker in their own process: the
+// verdict is kept here and the run comes back to the test, rather than ending
+// the process. The checker's units hold nothing that would need unwinding.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "gridcheck.h"
+#include "in_process.h"
+
+namespace {
+
+std::jmp_buf run_end;
+bool in_run = false;
+std::string verdict;
+
+// A file held in memory, read as the checker reads any stream.
+FILE *memory_file(const std::string &content)
+{
+	FILE *stream = content.empty() ? fopen("/dev/null", "r")
+	                               : fmemopen(const_cast<char *>(content.data()), content.size(), "r");
+	if (stream == nullptr)
+		throw std::runtime_error("cannot open a file in memory");
+	return stream;
+}
+
+template <typename Phases> std::string run_captured(Phases phases)
+{
+	verdict = "no verdict";
+	in_run = true;
+	if (setjmp(run_end) == 0) {
+		phases();
+		accept_run();
+	}
+	in_run = false;
+	return verdict;
+}
+
+} // namespace
+
+const char USAGE_ARGS[] = "input-file output-file";
+
+bool plan_run(int argc, char **argv, run_plan *plan)
+{
+	if (argc != 3)
+		return false;
+	*plan = {argv[1], argv[2], true};
+	return true;
+}
+
+void end_run(verdict_class verdict_kind, const char *message)
+{
+	if (!in_run) {
+		fprintf(stderr, "the checker ended a run that no test started: %s\n", message);
+		abort();
+	}
+	verdict = verdict_kind == VERDICT_ACCEPTED ? "OK" : std::string("Error: ") + message;
+	std::longjmp(run_end, 1);
+}
+
+std::string check_pair_in_process(const std::string &puzzle, const std::string &answer)
+{
+	FILE *puzzle_file = memory_file(puzzle);
+	FILE *answer_file = memory_file(answer);
+	std::string line = run_captured([&] {
+		read_input_stream(puzzle_file);
+		read_output_stream(answer_file);
+		verify_counts();
+	});
+	fclose(puzzle_file);
+	fclose(answer_file);
+	return line;
+}
+
+std::string check_counts_in_process()
+{
+	return run_captured([] { verify_counts(); });
+}

@@ -1,0 +1,15 @@
+// Runs the checker's phases in this process, on files held in memory, and
+// hands back the verdict line that the stand-alone checker would write,
+// without its line feed. Much faster than a process a case, so that every
+// cell and every byte edge of the fast paths can be tried.
+#ifndef GRIDCHECK_IN_PROCESS_H
+#define GRIDCHECK_IN_PROCESS_H
+
+#include <string>
+
+// Both files through the puzzle, answer and count phases.
+std::string check_pair_in_process(const std::string &puzzle, const std::string &answer);
+// The count phase alone, on the dimensions and grids as the test left them.
+std::string check_counts_in_process();
+
+#endif
