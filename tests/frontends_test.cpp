@@ -447,10 +447,57 @@ TEST_P(LostVerdict, IsNeverSuccess)
 		argv.insert(argv.end(), {files.puzzle, files.judge_answer, files.answer});
 		break;
 	}
-	RunResult full = run_program(program(), argv, stdin_path, nullptr, "/dev/full");
-	EXPECT_EQ(exit_code(full), lost) << full.err;
-	RunResult closed = run_program(program(), argv, stdin_path, nullptr, STDOUT_CLOSED);
-	EXPECT_EQ(exit_code(closed), lost) << closed.err;
+	for (const std::string &out : {std::string("/dev/full"), STDOUT_CLOSED, STDOUT_BROKEN}) {
+		RunResult run = run_program(program(), argv, stdin_path, nullptr, out);
+		EXPECT_TRUE(WIFEXITED(run.wait_status)) << "stdout " << out << ": ended by signal "
+		                                       << (WIFSIGNALED(run.wait_status) ? WTERMSIG(run.wait_status) : 0);
+		EXPECT_EQ(exit_code(run), lost) << "stdout " << out << ": " << run.err;
+	}
+}
+
+// A judge may hand over standard input as a pipe set not to block: data that
+// has not come yet is not the end of the file.
+class SlowInput : public Call {};
+
+std::vector<Variant> stdin_variants()
+{
+	std::vector<Variant> reading;
+	for (const Variant &variant : all_variants())
+		if (variant.front == Front::kattis || variant.front == Front::input_validator ||
+		    variant.front == Front::testlib_validator)
+			reading.push_back(variant);
+	return reading;
+}
+
+// The file in pieces that end mid-line, mid-header and mid-number.
+std::vector<std::string> pieces(const std::string &text)
+{
+	std::vector<std::string> out;
+	for (size_t at = 0; at < text.size(); at += 3)
+		out.push_back(text.substr(at, 3));
+	return out;
+}
+
+TEST_P(SlowInput, WaitsForItsData)
+{
+	const Variant &v = GetParam();
+	std::vector<std::string> argv = {program()};
+	RunResult run;
+	switch (v.front) {
+	case Front::kattis:
+		argv.insert(argv.end(), {files.puzzle, files.judge_answer, files.feedback});
+		run = run_program_fed(program(), argv, pieces(ANSWER));
+		EXPECT_EQ(exit_code(run), KA) << read_all(files.feedback + "/judgemessage.txt");
+		break;
+	case Front::input_validator:
+		run = run_program_fed(program(), argv, pieces(PUZZLE));
+		EXPECT_EQ(exit_code(run), KA) << run.out;
+		break;
+	default:
+		run = run_program_fed(program(), argv, pieces(PUZZLE));
+		EXPECT_EQ(exit_code(run), TOK) << run.err;
+		break;
+	}
 }
 
 const auto variant_name = [](const testing::TestParamInfo<Variant> &param_info) {
@@ -459,6 +506,7 @@ const auto variant_name = [](const testing::TestParamInfo<Variant> &param_info) 
 
 INSTANTIATE_TEST_SUITE_P(Front, Call, testing::ValuesIn(all_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
 
 
 // testlib's optional report: plain text without -appes, any other sixth

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 
 extern char **environ;
@@ -47,8 +50,62 @@ void drain(int out_fd, int err_fd, RunResult &run)
 	}
 }
 
-RunResult spawn(const char *program, char *const argv[], const char *stdin_path, char *const envp[],
-                const std::string &stdout_path = "")
+// How the child's standard input and output are set up.
+struct Streams {
+	const char *stdin_path = "/dev/null";
+	int stdin_fd = -1;  // a descriptor to read from instead of stdin_path
+	std::string stdout_path;
+};
+
+// Every child starts with SIGPIPE at its default, as a judge starts it, even
+// where this process ignores the signal.
+void default_sigpipe(posix_spawnattr_t *attr)
+{
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	posix_spawnattr_init(attr);
+	posix_spawnattr_setsigdefault(attr, &defaults);
+	posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF);
+}
+
+pid_t start(const char *program, char *const argv[], const Streams &streams, char *const envp[], int out_fd,
+            int err_fd)
+{
+	int broken[2] = {-1, -1};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	if (streams.stdin_fd >= 0)
+		posix_spawn_file_actions_adddup2(&actions, streams.stdin_fd, 0);
+	else
+		posix_spawn_file_actions_addopen(&actions, 0, streams.stdin_path, O_RDONLY, 0);
+	if (streams.stdout_path.empty()) {
+		posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+	} else if (streams.stdout_path == STDOUT_CLOSED) {
+		posix_spawn_file_actions_addclose(&actions, 1);
+	} else if (streams.stdout_path == STDOUT_BROKEN) {
+		make_pipe(broken);
+		close(broken[0]);
+		posix_spawn_file_actions_adddup2(&actions, broken[1], 1);
+	} else {
+		posix_spawn_file_actions_addopen(&actions, 1, streams.stdout_path.c_str(), O_WRONLY, 0);
+	}
+	posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+	posix_spawnattr_t attr;
+	default_sigpipe(&attr);
+	pid_t pid;
+	int rc = posix_spawn(&pid, program, &actions, &attr, argv, envp);
+	posix_spawnattr_destroy(&attr);
+	posix_spawn_file_actions_destroy(&actions);
+	if (broken[1] >= 0)
+		close(broken[1]);
+	return rc == 0 ? pid : -1;
+}
+
+// Starts the program, then hands its input over through feed, which may be
+// empty, and collects what it wrote.
+template <typename Feed>
+RunResult spawn_fed(const char *program, char *const argv[], const Streams &streams, char *const envp[], Feed feed)
 {
 	int out[2], err[2];
 	make_pipe(out);
@@ -59,31 +116,29 @@ RunResult spawn(const char *program, char *const argv[], const char *stdin_path,
 		close(out[1]);
 		throw;
 	}
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, stdin_path, O_RDONLY, 0);
-	if (stdout_path.empty())
-		posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-	else if (stdout_path == STDOUT_CLOSED)
-		posix_spawn_file_actions_addclose(&actions, 1);
-	else
-		posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-	pid_t pid;
-	int rc = posix_spawn(&pid, program, &actions, nullptr, argv, envp);
-	posix_spawn_file_actions_destroy(&actions);
+	pid_t pid = start(program, argv, streams, envp, out[1], err[1]);
 	close(out[1]);
 	close(err[1]);
-	if (rc != 0) {
+	if (pid < 0) {
 		// No child holds the writing ends, and no one else will close the reading ends.
 		close(out[0]);
 		close(err[0]);
 		throw std::runtime_error(std::string("cannot start ") + program);
 	}
+	feed();
 	RunResult run;
 	drain(out[0], err[0], run);
 	waitpid(pid, &run.wait_status, 0);
 	return run;
+}
+
+RunResult spawn(const char *program, char *const argv[], const char *stdin_path, char *const envp[],
+                const std::string &stdout_path = "")
+{
+	Streams streams;
+	streams.stdin_path = stdin_path;
+	streams.stdout_path = stdout_path;
+	return spawn_fed(program, argv, streams, envp, [] {});
 }
 
 std::vector<char *> c_strings(const std::vector<std::string> &strings)
@@ -119,6 +174,39 @@ RunResult run_program(const std::string &program, const std::vector<std::string>
 		return spawn(program.c_str(), args.data(), stdin_path.c_str(), environ, stdout_path);
 	std::vector<char *> envp = c_strings(*env);
 	return spawn(program.c_str(), args.data(), stdin_path.c_str(), envp.data(), stdout_path);
+}
+
+RunResult run_program_fed(const std::string &program, const std::vector<std::string> &argv,
+                          const std::vector<std::string> &chunks)
+{
+	constexpr auto PAUSE = std::chrono::milliseconds(30);
+	int in[2];
+	make_pipe(in);
+	fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+	std::vector<char *> args = c_strings(argv);
+	Streams streams;
+	streams.stdin_fd = in[0];
+	struct Closer {
+		int *fds;
+		~Closer()
+		{
+			for (int i = 0; i < 2; ++i)
+				if (fds[i] >= 0)
+					close(fds[i]);
+		}
+	} closer{in};
+	RunResult run = spawn_fed(program.c_str(), args.data(), streams, environ, [&] {
+		close(in[0]);
+		in[0] = -1;
+		for (const std::string &chunk : chunks) {
+			std::this_thread::sleep_for(PAUSE);
+			if (write(in[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
+				break;
+		}
+		close(in[1]);
+		in[1] = -1;
+	});
+	return run;
 }
 
 std::string build_dir()

@@ -16,9 +16,11 @@ struct RunResult {
 RunResult run_gridcheck(const std::vector<std::string> &args, const char *name = "gridcheck");
 RunResult run_gridcheck_without_argv();
 
-// Standard output is captured, unless stdout_path names a file to write it to
-// or is STDOUT_CLOSED, when the program starts without it.
+// Standard output is captured, unless stdout_path names a file to write it to,
+// or is STDOUT_CLOSED, when the program starts without it, or STDOUT_BROKEN,
+// when it is a pipe whose reader has gone.
 inline const std::string STDOUT_CLOSED = "-";
+inline const std::string STDOUT_BROKEN = "|";
 
 // Runs any program, argv[0] included in argv, with standard input read from
 // stdin_path and, when env is given, that environment in place of this one.
@@ -26,6 +28,12 @@ RunResult run_program(const std::string &program, const std::vector<std::string>
                       const std::string &stdin_path = "/dev/null",
                       const std::vector<std::string> *env = nullptr,
                       const std::string &stdout_path = "");
+
+// Runs a program whose standard input is a pipe set not to block, as some
+// judges hand over, fed the chunks one by one, each after a pause long enough
+// for the program to find the pipe empty.
+RunResult run_program_fed(const std::string &program, const std::vector<std::string> &argv,
+                          const std::vector<std::string> &chunks);
 
 // The folder that holds the built checker and, beside it, the other front ends.
 std::string build_dir();
