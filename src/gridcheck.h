@@ -127,4 +127,12 @@ void read_output_stream(FILE *stream);
 char mark_count_digit(int row, int col);
 void verify_counts();
 
+// solver.cpp: whether a puzzle has an answer, whether only one, and where it fails.
+// 0-based place of a contradiction, or row == -1 when it has none.
+enum answer_count { NO_ANSWER, ONE_ANSWER, MANY_ANSWERS };
+struct solve_result { answer_count answers; int row; int col; };
+// Reads row_count, col_count and count_grid (cells hold the digit characters '0'..'9').
+// When there is an answer, leaves one of them in mark_grid ('X' / '.').
+solve_result solve_puzzle();
+
 #endif
