@@ -467,6 +467,27 @@ TEST(FastPath, GarbageAtEveryBlankPrefixOffset)
 		}
 }
 
+// A long line that starts just before a refill edge is taken in pieces that
+// straddle the edge: wherever the edge cuts its first piece, the line is one
+// row, blank to its end or not.
+TEST(FastPath, LongLinesAcrossTheRefillEdge)
+{
+	const std::string puzzle = "3 3\n464\n696\n464\n";
+	const std::string row = "XXX";
+	const std::string long_tail(2 * LINE_PIECE, ' ');
+	for (size_t before = 1; before <= LINE_PIECE + 2; ++before) {
+		if (before > 4 && before + 4 < LINE_PIECE)
+			continue;
+		// Row 0 padded so that row 1 starts before bytes before the edge.
+		std::string first = row + std::string(REFILL_SIZE - before - row.size() - 1, ' ') + "\n";
+		std::string answer = first + row + long_tail + "\n" + row + "\n";
+		EXPECT_EQ(check_pair_in_process(puzzle, answer), "OK") << before << " bytes before the edge";
+		std::string garbage = first + row + long_tail + "x\n" + row + "\n";
+		EXPECT_EQ(check_pair_in_process(puzzle, garbage), "Error: Output file line 2 too long")
+		    << before << " bytes before the edge";
+	}
+}
+
 // Full-width files that cross the refill edges: a bad byte at each edge is
 // found in its row, and so is a row that ends a cell early there.
 TEST(FastPath, RowsAcrossRefillEdges)
