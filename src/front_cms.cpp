@@ -19,7 +19,7 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 {
 	if (argc != CMS_ARGC)
 		return false;
-	*plan = {argv[1], argv[CONTESTANT_OUTPUT_ARG], true};
+	*plan = {RUN_CHECK, argv[1], argv[CONTESTANT_OUTPUT_ARG]};
 	return true;
 }
 

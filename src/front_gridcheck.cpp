@@ -14,7 +14,7 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 {
 	if (argc != 3)
 		return false;
-	*plan = {argv[1], argv[2], true};
+	*plan = {RUN_CHECK, argv[1], argv[2]};
 	return true;
 }
 

@@ -1,7 +1,9 @@
-// The input validator of the Kattis problem format, as problemtools and
-// DOMjudge run it: the puzzle arrives on standard input and is held to the
-// checker's own rules, so that a bad puzzle is found before the contest.
-// Any flags the judge passes are ignored.
+// The input validator of the Kattis problem format, as problemtools, DOMjudge
+// and BAPCtools run it: the puzzle arrives on standard input and is held to
+// the one form a statement promises, and proved to have an answer, so that a
+// bad test file is found before the contest. The verdict line goes to
+// standard output; for a valid puzzle, standard error says whether its answer
+// is unique. Any flags the judge passes are ignored.
 #include <cstdlib>
 
 #include "gridcheck.h"
@@ -13,7 +15,7 @@ const char USAGE_ARGS[] = "[flags...] < input";
 
 bool plan_run(int, char **, run_plan *plan)
 {
-	*plan = {nullptr, nullptr, false};
+	*plan = {RUN_VALIDATE, nullptr, nullptr};
 	return true;
 }
 
@@ -21,5 +23,9 @@ void end_run(verdict_class verdict, const char *message)
 {
 	if (!write_verdict_line(stdout, verdict, message))
 		exit(EXIT_FAILURE);
-	exit(verdict == VERDICT_ACCEPTED ? INPUT_VALID : INPUT_INVALID);
+	if (verdict != VERDICT_ACCEPTED)
+		exit(INPUT_INVALID);
+	if (*message != '\0')
+		fprintf(stderr, "%s\n", message);
+	exit(INPUT_VALID);
 }

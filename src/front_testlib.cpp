@@ -37,7 +37,7 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 		return false;
 	report_path = argc > REPORT_ARG ? argv[REPORT_ARG] : nullptr;
 	appes_report = argc > APPES_ARG;
-	*plan = {argv[1], argv[2], true};
+	*plan = {RUN_CHECK, argv[1], argv[2]};
 	return true;
 }
 

@@ -12,14 +12,19 @@ const char USAGE_ARGS[] = "[flags...] < input";
 
 bool plan_run(int, char **, run_plan *plan)
 {
-	*plan = {nullptr, nullptr, false};
+	*plan = {RUN_VALIDATE, nullptr, nullptr};
 	return true;
 }
 
 void end_run(verdict_class verdict, const char *message)
 {
-	if (verdict == VERDICT_ACCEPTED)
+	if (verdict == VERDICT_ACCEPTED) {
+		// Whether the answer is unique is for the setter alone: testlib's
+		// validators say nothing else on success.
+		if (*message != '\0')
+			fprintf(stderr, "%s\n", message);
 		exit(EXIT_SUCCESS);
+	}
 	fprintf(stderr, "FAIL %s\n", message);
 	exit(VALIDATOR_INVALID);
 }

@@ -20,11 +20,15 @@ using grid_t = int32_t[GRID_MAX][GRID_MAX];
 // front_*.cpp: each program links exactly one front end, which says where its
 // files come from and how a verdict ends the run in its judge's terms.
 
+// What a run does: check an answer against its puzzle, or hold a puzzle to
+// the one form that a problem statement promises and prove it has an answer.
+enum run_kind { RUN_CHECK, RUN_VALIDATE };
+
 // Where the run's files come from; a null path stands for standard input.
 struct run_plan {
+	run_kind kind;
 	const char *input_path;
-	const char *output_path;
-	bool has_answer;  // false: only the puzzle is validated
+	const char *output_path;  // a check's only
 };
 
 // What a verdict means to a judge: the class of the fault, or none.
@@ -40,8 +44,8 @@ enum verdict_class {
 extern const char USAGE_ARGS[];
 // Fills plan from the command line; false when the arguments do not fit.
 bool plan_run(int argc, char **argv, run_plan *plan);
-// Ends the run. The message is the fault without the "Error: " prefix, or ""
-// for an accepted run.
+// Ends the run. The message is the fault without the "Error: " prefix, or, for
+// an accepted run, a note for whoever runs it by hand, often "".
 [[noreturn]] void end_run(verdict_class verdict, const char *message);
 
 // verdict_line.cpp: the one-line verdict, "OK" or "Error: " and the message,
@@ -56,7 +60,7 @@ bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message
 // which class of fault the current phase raises.
 void set_fault_class(verdict_class verdict);
 [[noreturn]] void fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void accept_run();
+[[noreturn]] void accept_run(const char *note);
 
 // grid_store.cpp: the dimensions and the two grids, which live for the whole run.
 extern int32_t row_count;
@@ -104,6 +108,8 @@ using row_fault_reporter = void (*)(row_fault fault, int line_no);
 // else has read from it, to its end or to its first fault.
 FILE *open_grid_file(const char *path);
 void start_grid_stream(FILE *stream);
+// The next byte, left unread, or EOF.
+int peek_byte();
 // The next byte that is not whitespace, left unread, or EOF.
 int skip_whitespace();
 // Takes the next byte, which must exist, and shows the one after it, or EOF.
@@ -116,6 +122,10 @@ void check_file_end(const char *message);
 // input_file.cpp: the puzzle, which sets the dimensions and the digits.
 void read_input_file(const char *path);
 void read_input_stream(FILE *stream);
+
+// strict_input.cpp: the puzzle as a statement promises it, with an answer;
+// the note says whether it has only one.
+const char *validate_input_stream(FILE *stream);
 
 // output_file.cpp: the answer, whose cells are marked or blank.
 constexpr int32_t MARKED = 'X';

@@ -244,6 +244,11 @@ static bool bytes_left()
 	return refill_pos < refill_len || refill();
 }
 
+int peek_byte()
+{
+	return bytes_left() ? static_cast<unsigned char>(refill_buf[refill_pos]) : EOF;
+}
+
 int skip_whitespace()
 {
 	while (bytes_left()) {

@@ -39,17 +39,24 @@ static void keep_broken_pipes_from_killing()
 #endif
 }
 
+// A puzzle to validate always comes on standard input.
+static const char *validate_puzzle()
+{
+	set_fault_class(VERDICT_PUZZLE_FAULT);
+	return validate_input_stream(stdin);
+}
+
 void run_checker(int argc, char **argv)
 {
 	keep_broken_pipes_from_killing();
 	run_plan plan{};
 	if (!plan_run(argc, argv, &plan))
 		fail("Usage: %s %s", program_name(argc, argv), USAGE_ARGS);
+	if (plan.kind == RUN_VALIDATE)
+		accept_run(validate_puzzle());
 	read_puzzle(plan.input_path);
-	if (plan.has_answer) {
-		read_answer(plan.output_path);
-		set_fault_class(VERDICT_WRONG_COUNT);
-		verify_counts();
-	}
-	accept_run();
+	read_answer(plan.output_path);
+	set_fault_class(VERDICT_WRONG_COUNT);
+	verify_counts();
+	accept_run("");
 }

@@ -46,7 +46,7 @@ void fail(const char *format, ...)
 	end_run(fault_class, verdict_text);
 }
 
-void accept_run()
+void accept_run(const char *note)
 {
-	end_run(VERDICT_ACCEPTED, "");
+	end_run(VERDICT_ACCEPTED, note);
 }

@@ -32,7 +32,7 @@ template <typename Phases> std::string run_captured(Phases phases)
 	in_run = true;
 	if (setjmp(run_end) == 0) {
 		phases();
-		accept_run();
+		accept_run("");
 	}
 	in_run = false;
 	return verdict;
@@ -46,7 +46,7 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 {
 	if (argc != 3)
 		return false;
-	*plan = {argv[1], argv[2], true};
+	*plan = {RUN_CHECK, argv[1], argv[2]};
 	return true;
 }
 

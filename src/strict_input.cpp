@@ -1,0 +1,183 @@
+// The puzzle as a problem statement promises it, for the setter's validators:
+// exactly one form of the file, every digit within its block, and at least
+// one answer. The checker's own reading of the puzzle is more forgiving; this
+// is the form that every test file of a problem must have.
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "gridcheck.h"
+
+constexpr int HEADER_LINE = 1;
+constexpr int FIRST_ROW_LINE = 2;
+
+// Every value above GRID_MAX is out of range alike, so a number's digits are
+// gathered only up to this ceiling and can never overflow.
+constexpr int32_t NUMBER_CEILING = GRID_MAX + 1;
+
+// What is wrong at a place of the file, each said once.
+static const char EXPECTED_DIGIT[] = "expected a digit";
+static const char SIGN[] = "a sign before a number";
+static const char LEADING_ZERO[] = "a leading zero";
+static const char EXPECTED_ONE_BLANK[] = "expected one blank between the two numbers";
+static const char EXPECTED_LINE_FEED[] = "expected the line feed that ends the line";
+static const char CARRIAGE_RETURN[] = "a carriage return before the line feed";
+static const char TRAILING_BLANK[] = "a blank after the last digit";
+static const char SHORT_ROW[] = "the row ends before its last digit";
+static const char LONG_ROW[] = "the row has more digits than the header says";
+static const char NO_FINAL_LINE_FEED[] = "the last line has no line feed";
+static const char NOTHING_AFTER[] = "nothing may follow the last row";
+
+[[noreturn]] static void fault_at(int line, int pos, const char *what)
+{
+	fail("Input file line %d, pos %d: %s", line, pos, what);
+}
+
+static bool is_strict_digit(int ch)
+{
+	return ch >= '0' && ch <= '9';
+}
+
+static bool is_blank_byte(int ch)
+{
+	return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
+}
+
+// The fault of a byte that stands where a digit belongs.
+[[noreturn]] static void not_a_digit(int line, int pos, int ch)
+{
+	if (ch == '\r')
+		fault_at(line, pos, CARRIAGE_RETURN);
+	fault_at(line, pos, EXPECTED_DIGIT);
+}
+
+// The fault of a byte that stands where a line's line feed belongs.
+[[noreturn]] static void not_a_line_feed(int line, int pos, int ch)
+{
+	if (ch == EOF)
+		fault_at(line, pos, NO_FINAL_LINE_FEED);
+	if (ch == '\r')
+		fault_at(line, pos, CARRIAGE_RETURN);
+	if (is_blank_byte(ch))
+		fault_at(line, pos, TRAILING_BLANK);
+	fault_at(line, pos, EXPECTED_LINE_FEED);
+}
+
+// Reads one number of the header from pos on, and returns the position after it.
+static int read_number(int pos, int32_t *value)
+{
+	int ch = peek_byte();
+	if (ch == '+' || ch == '-')
+		fault_at(HEADER_LINE, pos, SIGN);
+	if (!is_strict_digit(ch))
+		not_a_digit(HEADER_LINE, pos, ch);
+	int32_t magnitude = 0;
+	for (int first = pos; is_strict_digit(ch); ch = next_byte(), ++pos) {
+		if (pos > first && magnitude == 0)
+			fault_at(HEADER_LINE, first, LEADING_ZERO);
+		if (magnitude < NUMBER_CEILING)
+			magnitude = magnitude * 10 + (ch - '0');
+	}
+	*value = magnitude > NUMBER_CEILING ? NUMBER_CEILING : magnitude;
+	return pos;
+}
+
+static bool in_grid_range(int32_t value)
+{
+	return value >= 1 && value <= GRID_MAX;
+}
+
+static void read_strict_header()
+{
+	int pos = read_number(1, &row_count);
+	int ch = peek_byte();
+	if (ch != ' ')
+		fault_at(HEADER_LINE, pos, EXPECTED_ONE_BLANK);
+	next_byte();
+	pos = read_number(pos + 1, &col_count);
+	ch = peek_byte();
+	if (ch != '\n')
+		not_a_line_feed(HEADER_LINE, pos, ch);
+	next_byte();
+	if (!in_grid_range(row_count) || !in_grid_range(col_count))
+		fail("Input file line %d: the rows and the columns must each number 1 to %d", HEADER_LINE, GRID_MAX);
+}
+
+// How many cells the block of (row, col) holds once it is cut off at the edges.
+static int block_size(int row, int col)
+{
+	const int rows = (row > 0) + 1 + (row < row_count - 1);
+	const int cols = (col > 0) + 1 + (col < col_count - 1);
+	return rows * cols;
+}
+
+static void read_strict_row(int row)
+{
+	const int line = row + FIRST_ROW_LINE;
+	for (int col = 0; col < col_count; ++col) {
+		int ch = peek_byte();
+		if (!is_strict_digit(ch)) {
+			if (ch == '\n' || ch == EOF)
+				fault_at(line, col + 1, SHORT_ROW);
+			not_a_digit(line, col + 1, ch);
+		}
+		if (ch - '0' > block_size(row, col))
+			fail("Input file line %d, pos %d: the digit is more than its block's size of %d", line, col + 1,
+			     block_size(row, col));
+		count_grid[row][col] = ch;
+		next_byte();
+	}
+	int ch = peek_byte();
+	if (is_strict_digit(ch))
+		fault_at(line, col_count + 1, LONG_ROW);
+	if (ch != '\n')
+		not_a_line_feed(line, col_count + 1, ch);
+	next_byte();
+}
+
+// The note on an accepted puzzle tells the setter whether its answer files
+// hold the only answer.
+static const char *solvable_note()
+{
+	const solve_result solved = solve_puzzle();
+	switch (solved.answers) {
+	case NO_ANSWER:
+		if (solved.row < 0)
+			fail("No answer fits the digits");
+		fail("No answer fits the digits around line %d, pos %d", solved.row + FIRST_ROW_LINE, solved.col + 1);
+	case ONE_ANSWER:
+		return "The puzzle has exactly one answer";
+	case MANY_ANSWERS:
+		break;
+	}
+	return "The puzzle has more than one answer";
+}
+
+// The file's bytes as they stand: a text-mode stream on Windows would turn a
+// carriage return and line feed into a line feed before it could be refused.
+static void read_bytes_as_they_are(FILE *stream)
+{
+#if defined(_WIN32)
+	_setmode(_fileno(stream), _O_BINARY);
+#else
+	(void)stream;
+#endif
+}
+
+const char *validate_input_stream(FILE *stream)
+{
+	read_bytes_as_they_are(stream);
+	start_grid_stream(stream);
+	read_strict_header();
+	prepare_rows(count_grid, row_count);
+	for (int row = 0; row < row_count; ++row) {
+		if (peek_byte() == EOF)
+			fail("Input file line %d: the file ends where row %d of %d belongs", row + FIRST_ROW_LINE, row + 1,
+			     row_count);
+		read_strict_row(row);
+	}
+	if (peek_byte() != EOF)
+		fault_at(row_count + FIRST_ROW_LINE, 1, NOTHING_AFTER);
+	return solvable_note();
+}
