@@ -1,6 +1,6 @@
-// The output validator of the Kattis problem format, as problemtools and
-// DOMjudge run it: the team's output arrives on standard input, and the
-// verdict line is left in the feedback folder for the jury.
+// The output validator of the Kattis problem format, as problemtools,
+// DOMjudge and BAPCtools run it: the team's output arrives on standard input,
+// and the verdict line is left in the feedback folder for the jury.
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +26,7 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 	if (argc < KATTIS_MIN_ARGC)
 		return false;
 	feedback_dir = argv[FEEDBACK_DIR_ARG];
-	*plan = {argv[1], nullptr, true};
+	*plan = {RUN_CHECK, argv[1], nullptr};
 	return true;
 }
 
@@ -45,12 +45,11 @@ static int kattis_status(verdict_class verdict)
 	return KATTIS_JUDGE_ERROR;
 }
 
-// The jury reads judgemessage.txt; a judge error goes to standard error as
-// well, which is where a judge's own log picks it up.
+// The jury reads judgemessage.txt, judge errors included. Nothing more goes to
+// standard error: DOMjudge adds what a validator writes there to the same
+// message, which would then say everything twice.
 static bool write_judge_message(verdict_class verdict, const char *message)
 {
-	if (feedback_dir == nullptr)
-		return false;
 	int len = snprintf(feedback_path, sizeof feedback_path, "%s%s", feedback_dir, JUDGE_MESSAGE_FILE);
 	if (len < 0 || static_cast<size_t>(len) >= sizeof feedback_path)
 		return false;
@@ -63,14 +62,15 @@ static bool write_judge_message(verdict_class verdict, const char *message)
 
 void end_run(verdict_class verdict, const char *message)
 {
-	int status = kattis_status(verdict);
-	bool recorded = write_judge_message(verdict, message);
-	if (status == KATTIS_JUDGE_ERROR)
+	// A call without a feedback folder has nowhere else to say so.
+	if (feedback_dir == nullptr) {
 		write_verdict_line(stderr, verdict, message);
-	if (!recorded) {
-		fprintf(stderr, "Error: Can't write %s%s\n", feedback_dir != nullptr ? feedback_dir : "FEEDBACK_DIR",
-		        JUDGE_MESSAGE_FILE);
-		status = KATTIS_JUDGE_ERROR;
+		exit(KATTIS_JUDGE_ERROR);
 	}
-	exit(status);
+	if (!write_judge_message(verdict, message)) {
+		fprintf(stderr, "Error: Can't write %s%s, so the verdict goes here: ", feedback_dir, JUDGE_MESSAGE_FILE);
+		write_verdict_line(stderr, verdict, message);
+		exit(KATTIS_JUDGE_ERROR);
+	}
+	exit(kattis_status(verdict));
 }
