@@ -1,24 +1,129 @@
 # Writes one self-contained C++ source from the checker's header and units, for
 # judges that compile a single uploaded file. Run as
-#   cmake -DHEADER=... -DUNITS=a.cpp,b.cpp,... -DOUTPUT=... [-DLICENSE=...] -P single_source.cmake
-# The units share no file-scope name, so they can stand one after another.
+#   cmake -DHEADER=... -DUNITS=a.cpp,b.cpp,... -DOUTPUT=... -DLICENSE=...
+#         -DVERSION=... -DSOURCE_DIR=... -P single_source.cmake
+# The units stand one after another in one translation unit, so a name that
+# two of them define at file scope would clash, or, for two functions of
+# different parameters, silently overload each other: such a pair is refused.
+# A project header that a unit includes is put in its place, once.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" units "${UNITS}")
-set(text "// Generated from gridcheck's sources by its build: edit those, not this file.\n")
-if(DEFINED LICENSE AND EXISTS "${LICENSE}")
-  file(READ "${LICENSE}" license)
-  string(REGEX REPLACE "\n$" "" license "${license}")
-  string(REGEX REPLACE "\n" "\n// " license "${license}")
-  string(REGEX REPLACE "// \n" "//\n" license "${license}")
-  string(APPEND text "//\n// ${license}\n")
+get_filename_component(include_dir "${HEADER}" DIRECTORY)
+# A semicolon in the code must not split CMake's lists of lines.
+set(SEMICOLON_MARK "@GRIDCHECK_SEMICOLON@")
+
+if(NOT EXISTS "${LICENSE}")
+  message(FATAL_ERROR "single_source: no LICENSE at ${LICENSE}: every generated source carries the licence")
 endif()
-file(READ "${HEADER}" header)
-string(APPEND text "\n${header}")
+
+# The commit the sources come from, where they are in a git work tree.
+set(commit "unknown commit")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --always --dirty --abbrev=12
+    OUTPUT_VARIABLE described RESULT_VARIABLE git_status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(git_status EQUAL 0 AND NOT described STREQUAL "")
+    set(commit "commit ${described}")
+  endif()
+endif()
+
+# The lines of a text as a list.
+function(text_lines text out)
+  string(REPLACE ";" "${SEMICOLON_MARK}" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# The text of a file with every project header it includes put in place, each
+# only the first time; included_headers lists those already taken.
+function(expand_includes path out)
+  file(READ "${path}" text)
+  text_lines("${text}" lines)
+  set(result "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      set(name "${CMAKE_MATCH_1}")
+      if(NOT EXISTS "${include_dir}/${name}")
+        message(FATAL_ERROR "single_source: ${path} includes \"${name}\", which is no header in ${include_dir}")
+      endif()
+      if(NOT name IN_LIST included_headers)
+        list(APPEND included_headers "${name}")
+        set(included_headers "${included_headers}" PARENT_SCOPE)
+        expand_includes("${include_dir}/${name}" header_text)
+        string(APPEND result "${header_text}")
+        set(included_headers "${included_headers}" PARENT_SCOPE)
+      endif()
+    else()
+      string(APPEND result "${line}\n")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The names a text defines at file scope: every line that starts a
+# definition there stands at the start of its line, by the project's layout.
+function(file_scope_names text out)
+  text_lines("${text}" lines)
+  set(names "")
+  set(word "[A-Za-z_][A-Za-z0-9_]*")
+  foreach(line IN LISTS lines)
+    string(REPLACE "${SEMICOLON_MARK}" ";" line "${line}")
+    # Attributes and a template's parameters say nothing of the name.
+    string(REGEX REPLACE "^(\\[\\[[^]]*\\]\\] *)+" "" line "${line}")
+    string(REGEX REPLACE "^template <[^>]*> *" "" line "${line}")
+    set(name "")
+    if(line MATCHES "^(struct|enum|union|class) (${word})")
+      set(name "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^using (${word}) =")
+      set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[A-Za-z_][^;=(/\"]*[ *&](${word}) *\\(")
+      # A function's definition; a line that ends its declaration is none.
+      set(name "${CMAKE_MATCH_1}")
+      if(line MATCHES "\\) *(const *)?;$")
+        set(name "")
+      endif()
+    elseif(line MATCHES "^[A-Za-z_][^;=(/\"]*[ *&](${word}) *(\\[[^]]*\\])* *(=|;|{)")
+      set(name "${CMAKE_MATCH_1}")
+      if(line MATCHES "^(extern|return|typedef) ")
+        set(name "")
+      endif()
+    endif()
+    if(NOT name STREQUAL "")
+      list(APPEND names "${name}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+set(included_headers "")
+get_filename_component(header_name "${HEADER}" NAME)
+expand_includes("${HEADER}" header_text)
+list(APPEND included_headers "${header_name}")
+
+file(READ "${LICENSE}" license)
+string(REGEX REPLACE "\n$" "" license "${license}")
+string(REGEX REPLACE "\n" "\n// " license "${license}")
+string(REGEX REPLACE "// \n" "//\n" license "${license}")
+set(text "// gridcheck ${VERSION} (${commit}), generated by its build from the sources in src/:\n")
+string(APPEND text "// edit those, not this file.\n//\n// ${license}\n\n${header_text}")
+
+set(defined_by "")
 foreach(unit IN LISTS units)
-  file(READ "${unit}" body)
-  string(REGEX REPLACE "#include \"gridcheck.h\"\n" "" body "${body}")
   get_filename_component(name "${unit}" NAME)
+  expand_includes("${unit}" body)
+  file_scope_names("${body}" names)
+  list(REMOVE_DUPLICATES names)
+  foreach(defined IN LISTS names)
+    if(DEFINED owner_of_${defined})
+      message(FATAL_ERROR "single_source: ${name} and ${owner_of_${defined}} both define '${defined}' at file "
+        "scope, which clashes or overloads in one source: rename one of them")
+    endif()
+    set(owner_of_${defined} "${name}")
+  endforeach()
   string(APPEND text "\n// ---- ${name}\n${body}")
 endforeach()
+string(REPLACE "${SEMICOLON_MARK}" ";" text "${text}")
+
 # Only a changed source is written anew, so that what is built from it is not redone.
 set(old "")
 if(EXISTS "${OUTPUT}")

@@ -6,6 +6,7 @@
 // files the judge reads.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "model.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Front { gridcheck, kattis, input_validator, testlib, testlib_validator, cms };
+enum class Front { gridcheck, kattis, input_validator, testlib, testlib_validator, cms, tps };
 
 const char *program_name(Front front)
 {
@@ -36,9 +38,11 @@ const char *program_name(Front front)
 	case Front::testlib_validator:
 		return "gridcheck-testlib-validator";
 	case Front::cms:
+		return "gridcheck-cms";
+	case Front::tps:
 		break;
 	}
-	return "gridcheck-cms";
+	return "gridcheck-tps";
 }
 
 // One form of a front end, and the program that runs it: directly, or, for a
@@ -83,8 +87,13 @@ std::vector<Variant> variants_of(Front front)
 	return variants;
 }
 
-const Front ALL_FRONTS[] = {Front::gridcheck,         Front::kattis, Front::input_validator,
-                            Front::testlib,           Front::testlib_validator, Front::cms};
+const Front ALL_FRONTS[] = {Front::gridcheck, Front::kattis, Front::input_validator, Front::testlib,
+                            Front::testlib_validator, Front::cms, Front::tps};
+
+bool is_validator(Front front)
+{
+	return front == Front::input_validator || front == Front::testlib_validator;
+}
 
 // Kattis output validator and testlib exit codes, and what CMS is told.
 constexpr int KA = 42, KW = 43, KJ = 1;
@@ -129,11 +138,6 @@ const MessageCase MESSAGES[] = {
 	{"output_trailing", PUZZLE, ANSWER + "....\n", "Unexpected lines at end of output file", KW, TPE, ZERO},
 	{"wrong_count", PUZZLE, "X..X\n.X..\n....\n", "Wrong count on line 2, pos 2", KW, TWA, ZERO},
 };
-
-bool is_puzzle_message(const MessageCase &c)
-{
-	return c.kattis == KJ;
-}
 
 struct TableCase {
 	const MessageCase *message;
@@ -211,18 +215,13 @@ void expect_gridcheck(const RunResult &run, const std::string &message)
 	EXPECT_EQ(run.err, "");
 }
 
+// The verdict goes to judgemessage.txt alone, a judge error's too: DOMjudge
+// adds standard error to the same message.
 void expect_kattis(const RunResult &run, const Files &files, int status, const std::string &message)
 {
 	EXPECT_EQ(exit_code(run), status);
 	EXPECT_EQ(read_all(files.feedback + "/judgemessage.txt"), verdict_line(message));
 	EXPECT_EQ(run.out, "");
-	EXPECT_EQ(run.err, status == KJ ? verdict_line(message) : "") << "a judge error says why";
-}
-
-void expect_input_validator(const RunResult &run, bool valid, const std::string &message)
-{
-	EXPECT_EQ(exit_code(run), valid ? KA : KW);
-	EXPECT_EQ(run.out, verdict_line(valid ? "" : message));
 	EXPECT_EQ(run.err, "");
 }
 
@@ -235,13 +234,6 @@ void expect_testlib(const RunResult &run, const std::string &report, int status,
 	EXPECT_EQ(run.out, message + "\n") << "DMOJ shows standard output";
 	EXPECT_EQ(report, "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"" +
 	                                      std::string(appes_outcome(status)) + "\">" + message + "</result>\n");
-}
-
-void expect_testlib_validator(const RunResult &run, bool valid, const std::string &message)
-{
-	EXPECT_EQ(exit_code(run), valid ? 0 : TFAIL);
-	EXPECT_EQ(run.out, "");
-	EXPECT_EQ(run.err, valid ? "" : "FAIL " + message + "\n");
 }
 
 void expect_cms(const RunResult &run, const char *score, const std::string &message)
@@ -257,20 +249,36 @@ void expect_cms(const RunResult &run, const char *score, const std::string &mess
 	EXPECT_EQ(run.err, (message.empty() ? "translate:success" : message) + "\n");
 }
 
+// TPS reads the score, a verdict line in testlib's words and the message.
+void expect_tps(const RunResult &run, const char *score, const std::string &message)
+{
+	if (score == CMS_FAILS) {
+		EXPECT_EQ(exit_code(run), 1);
+		EXPECT_EQ(run.out, "");
+		EXPECT_EQ(run.err, verdict_line(message));
+		return;
+	}
+	const bool accepted = message.empty();
+	EXPECT_EQ(exit_code(run), 0);
+	EXPECT_EQ(run.out, accepted ? "1\n" : "0\n");
+	EXPECT_EQ(run.err, std::string(accepted ? "Output is correct" : "Output isn't correct") + "\n" + message + "\n");
+}
+
 std::vector<TableCase> table()
 {
 	std::vector<TableCase> cases;
-	for (Front front : ALL_FRONTS)
+	for (Front front : ALL_FRONTS) {
+		// The validators hold the puzzle to a stricter form, in a table of their own.
+		if (is_validator(front))
+			continue;
 		for (const Variant &variant : variants_of(front))
 			for (const MessageCase &c : MESSAGES) {
-				bool reads_puzzle_from_stdin = front == Front::input_validator || front == Front::testlib_validator;
 				// Standard input is always there: it cannot fail to open.
-				if (reads_puzzle_from_stdin && c.puzzle == MISSING)
-					continue;
 				if (front == Front::kattis && c.answer == MISSING)
 					continue;
 				cases.push_back({&c, variant});
 			}
+	}
 	return cases;
 }
 
@@ -322,7 +330,6 @@ TEST_P(Message, Verdict)
 	const Variant &v = GetParam().variant;
 	Files files(c);
 	std::string message = files.expand(c.message);
-	bool puzzle_valid = !is_puzzle_message(c);
 
 	switch (v.front) {
 	case Front::gridcheck:
@@ -334,9 +341,6 @@ TEST_P(Message, Verdict)
 		                          files.answer),
 		              files, c.kattis, message);
 		break;
-	case Front::input_validator:
-		expect_input_validator(run_variant(v, {}, files.puzzle), puzzle_valid, message);
-		break;
 	case Front::testlib: {
 		RunResult run = run_variant(v, {files.puzzle, files.answer, files.judge_answer, files.report, "-appes"},
 		                            "/dev/null");
@@ -344,13 +348,15 @@ TEST_P(Message, Verdict)
 		expect_testlib(run, v.wine.empty() ? report : unix_lines(report), c.testlib, message);
 		break;
 	}
-	case Front::testlib_validator:
-		expect_testlib_validator(run_variant(v, {"--testset", "tests", "--group", "1"}, files.puzzle), puzzle_valid,
-		                         message);
-		break;
 	case Front::cms:
 		expect_cms(run_variant(v, {files.puzzle, files.judge_answer, files.answer}, "/dev/null"), c.cms, message);
 		break;
+	case Front::tps:
+		expect_tps(run_variant(v, {files.puzzle, files.judge_answer, files.answer}, "/dev/null"), c.cms, message);
+		break;
+	case Front::input_validator:
+	case Front::testlib_validator:
+		FAIL() << "a validator in the checkers' table";
 	}
 }
 
@@ -400,16 +406,21 @@ TEST_P(Call, WrongArguments)
 		break;
 	case Front::kattis:
 		EXPECT_EQ(exit_code(run), KJ);
-		EXPECT_NE(run.err.find("Error: Usage: "), std::string::npos) << run.err;
+		EXPECT_EQ(run.out, "");
+		// One line, whatever name the kit's run script hands over.
+		EXPECT_TRUE(std::regex_match(
+		    run.err, std::regex("Error: Usage: [^ \n]+ input judge-answer feedback-dir \\[flags\\.\\.\\.\\] < team-output\n")))
+		    << run.err;
 		break;
 	case Front::testlib:
 		EXPECT_EQ(exit_code(run), TFAIL);
 		EXPECT_EQ(run.err.rfind("FAIL Usage: ", 0), 0u) << run.err;
 		break;
 	case Front::cms:
+	case Front::tps:
 		EXPECT_EQ(exit_code(run), 1);
 		EXPECT_EQ(run.out, "");
-		EXPECT_EQ(run.err.rfind("Error: Usage: ", 0), 0u) << run.err;
+		EXPECT_EQ(run.err, "Error: Usage: " + program() + " input correct-output contestant-output\n");
 		break;
 	case Front::input_validator:
 	case Front::testlib_validator:
@@ -444,6 +455,7 @@ TEST_P(LostVerdict, IsNeverSuccess)
 	case Front::testlib_validator:
 		FAIL() << "a valid puzzle gives the testlib validator no output to lose";
 	case Front::cms:
+	case Front::tps:
 		argv.insert(argv.end(), {files.puzzle, files.judge_answer, files.answer});
 		break;
 	}
@@ -556,6 +568,199 @@ TEST(ExamplePackage, KitAcceptsItsData)
 		++pairs;
 	}
 	EXPECT_GT(pairs, 0) << "no data found in " << GRIDCHECK_EXAMPLE_DATA;
+}
+
+} // namespace
+
+namespace {
+
+// The setter's validators: the one form of a puzzle that a statement promises,
+// every way to stray from it, and every kind of puzzle that no answer fits,
+// through every form of both validators.
+struct StrictCase {
+	const char *name;
+	std::string puzzle;
+	std::string message;  // "" for a valid puzzle
+	std::string note;     // what a valid puzzle's answers are
+};
+
+const std::string ONE = "The puzzle has exactly one answer";
+const std::string MANY = "The puzzle has more than one answer";
+const std::string VALID = "3 4\n2221\n2332\n1221\n";
+const std::string AT = "Input file line ";
+
+const StrictCase STRICT[] = {
+	{"unique", VALID, "", ONE},
+	{"many", "1 2\n11\n", "", MANY},
+	{"one_cell", "1 1\n0\n", "", ONE},
+	{"singular_both_sides", "2 2\n44\n44\n", "", ONE},
+	// The header.
+	{"empty", "", AT + "1, pos 1: expected a digit", ""},
+	{"leading_space", " " + VALID, AT + "1, pos 1: expected a digit", ""},
+	{"byte_order_mark", "\xEF\xBB\xBF" + VALID, AT + "1, pos 1: expected a digit", ""},
+	{"leading_plus", "+" + VALID, AT + "1, pos 1: a sign before a number", ""},
+	{"negative_columns", "3 -4\n", AT + "1, pos 3: a sign before a number", ""},
+	{"leading_zero_rows", "03 4\n", AT + "1, pos 1: a leading zero", ""},
+	{"leading_zero_columns", "3 004\n", AT + "1, pos 3: a leading zero", ""},
+	{"two_blanks", "3  4\n", AT + "1, pos 3: expected a digit", ""},
+	{"tab_between", "3\t4\n", AT + "1, pos 2: expected one blank between the two numbers", ""},
+	{"header_on_two_lines", "3\n4\n2221\n2332\n1221\n", AT + "1, pos 2: expected one blank between the two numbers", ""},
+	{"one_number", "3\n", AT + "1, pos 2: expected one blank between the two numbers", ""},
+	{"blank_after_header", "3 4 \n2221\n2332\n1221\n", AT + "1, pos 4: a blank after the last digit", ""},
+	{"row_on_header_line", "3 4 2221\n2332\n1221\n", AT + "1, pos 4: a blank after the last digit", ""},
+	{"text_after_header", "3 4x\n", AT + "1, pos 4: expected the line feed that ends the line", ""},
+	{"crlf_header", "3 4\r\n2221\n2332\n1221\n", AT + "1, pos 4: a carriage return before the line feed", ""},
+	{"header_without_line_feed", "3 4", AT + "1, pos 4: the last line has no line feed", ""},
+	{"no_rows", "0 4\n", AT + "1: the rows and the columns must each number 1 to 600", ""},
+	{"columns_601", "3 601\n", AT + "1: the rows and the columns must each number 1 to 600", ""},
+	{"rows_overflow", "99999999999999999999 1\n", AT + "1: the rows and the columns must each number 1 to 600", ""},
+	// The rows.
+	{"rows_missing", "3 4\n", AT + "2: the file ends where row 1 of 3 belongs", ""},
+	{"last_row_missing", "3 4\n2221\n2332\n", AT + "4: the file ends where row 3 of 3 belongs", ""},
+	{"row_short", "3 4\n2221\n233\n1221\n", AT + "3, pos 4: the row ends before its last digit", ""},
+	{"row_long", "3 4\n2221\n23321\n1221\n", AT + "3, pos 5: the row has more digits than the header says", ""},
+	{"letter", "3 4\n2221\n2x32\n1221\n", AT + "3, pos 2: expected a digit", ""},
+	{"sign_in_row", "3 4\n-221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
+	{"nul_in_row", std::string("3 4\n22\0" "1\n2332\n1221\n", 18), AT + "2, pos 3: expected a digit", ""},
+	{"blank_inside_row", "3 4\n2221\n2 32\n1221\n", AT + "3, pos 2: expected a digit", ""},
+	{"blank_before_row", "3 4\n 2221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
+	{"blank_after_row", "3 4\n2221 \n2332\n1221\n", AT + "2, pos 5: a blank after the last digit", ""},
+	{"tab_after_row", "3 4\n2221\n2332\t\n1221\n", AT + "3, pos 5: a blank after the last digit", ""},
+	{"crlf_rows", "3 4\n2221\r\n2332\r\n1221\r\n", AT + "2, pos 5: a carriage return before the line feed", ""},
+	{"no_final_line_feed", "3 4\n2221\n2332\n1221", AT + "4, pos 5: the last line has no line feed", ""},
+	{"short_last_row_no_line_feed", "3 4\n2221\n2332\n122", AT + "4, pos 4: the row ends before its last digit", ""},
+	{"blank_line_between_rows", "3 4\n2221\n\n2332\n1221\n", AT + "3, pos 1: the row ends before its last digit", ""},
+	{"blank_line_after_header", "3 4\n\n2221\n2332\n1221\n", AT + "2, pos 1: the row ends before its last digit", ""},
+	{"extra_row", VALID + "1221\n", AT + "5, pos 1: nothing may follow the last row", ""},
+	{"blank_line_after_rows", VALID + "\n", AT + "5, pos 1: nothing may follow the last row", ""},
+	{"blanks_after_rows", VALID + "  ", AT + "5, pos 1: nothing may follow the last row", ""},
+	// Digits that no block can hold.
+	{"one_cell_two", "1 1\n2\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},
+	{"one_cell_five", "1 1\n5\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},
+	{"corner_five", "2 2\n54\n44\n", AT + "2, pos 1: the digit is more than its block's size of 4", ""},
+	{"border_seven", "3 3\n464\n796\n464\n", AT + "3, pos 1: the digit is more than its block's size of 6", ""},
+	{"row_end_three", "1 3\n233\n", AT + "2, pos 3: the digit is more than its block's size of 2", ""},
+	// Puzzles that no answer fits.
+	{"no_answer_unique_side", "1 3\n202\n", "No answer fits the digits around line 2, pos 1", ""},
+	{"no_answer_singular_side", "1 2\n12\n", "No answer fits the digits around line 2, pos 2", ""},
+	{"no_answer_both_singular", "2 2\n01\n00\n", "No answer fits the digits around line 3, pos 2", ""},
+	{"no_answer_without_place", "1 5\n00100\n", "No answer fits the digits", ""},
+};
+
+struct StrictTableCase {
+	const StrictCase *strict;
+	Variant variant;
+};
+
+void PrintTo(const StrictTableCase &c, std::ostream *os)
+{
+	PrintTo(c.variant, os);
+	*os << " " << c.strict->name;
+}
+
+std::vector<StrictTableCase> strict_table()
+{
+	std::vector<StrictTableCase> cases;
+	for (Front front : {Front::input_validator, Front::testlib_validator})
+		for (const Variant &variant : variants_of(front))
+			for (const StrictCase &c : STRICT)
+				cases.push_back({&c, variant});
+	return cases;
+}
+
+class Strict : public testing::TestWithParam<StrictTableCase> {};
+
+TEST_P(Strict, Verdict)
+{
+	const StrictCase &c = *GetParam().strict;
+	const Variant &v = GetParam().variant;
+	TempDir dir;
+	const std::string puzzle = dir.path + "/puzzle";
+	write_file(puzzle, c.puzzle);
+	const bool valid = c.message.empty();
+	if (v.front == Front::input_validator) {
+		RunResult run = run_variant(v, {"some_flag"}, puzzle);
+		EXPECT_EQ(exit_code(run), valid ? KA : KW);
+		EXPECT_EQ(run.out, verdict_line(c.message));
+		EXPECT_EQ(run.err, valid ? c.note + "\n" : "") << "only a valid puzzle has a note";
+	} else {
+		RunResult run = run_variant(v, {"--testset", "tests", "--group", "1"}, puzzle);
+		EXPECT_EQ(exit_code(run), valid ? TOK : TFAIL);
+		EXPECT_EQ(run.out, "");
+		EXPECT_EQ(run.err, valid ? c.note + "\n" : "FAIL " + c.message + "\n");
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Validator, Strict, testing::ValuesIn(strict_table()),
+                         [](const testing::TestParamInfo<StrictTableCase> &param_info) {
+	                         return short_name(param_info.param.variant) + "_" + param_info.param.strict->name;
+                         });
+
+// The largest size of each cell's clipped block, for digits a validator
+// accepts as they stand.
+int block_cells(int rows, int cols, int r, int c)
+{
+	auto span = [](int n, int i) { return 1 + (i > 0) + (i < n - 1); };
+	return span(rows, r) * span(cols, c);
+}
+
+// How many answers give exactly these digits, by trying every answer.
+int answers_of(int rows, int cols, const Rows &digits)
+{
+	int found = 0;
+	for (unsigned bits = 0; bits < (1u << (rows * cols)); ++bits) {
+		Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+		for (int i = 0; i < rows * cols; ++i)
+			if (bits & (1u << i))
+				answer[static_cast<size_t>(i / cols)][static_cast<size_t>(i % cols)] = 'X';
+		found += expected_digits(answer) == digits;
+	}
+	return found;
+}
+
+// Every grid of digits within their blocks, for the small shapes, through the
+// built input validator: accepted exactly when some answer gives those digits,
+// and said to be unique exactly when one does.
+TEST(Validator, EverySmallPuzzleAgainstBruteForce)
+{
+	const int shapes[][2] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 1}, {3, 1}, {4, 1}, {2, 2}};
+	const std::string program = build_dir() + "/gridcheck-input-validator";
+	TempDir dir;
+	const std::string puzzle = dir.path + "/puzzle";
+	int tried = 0;
+	for (const auto &shape : shapes) {
+		const int rows = shape[0], cols = shape[1], cells = rows * cols;
+		std::vector<int> digit(static_cast<size_t>(cells), 0);
+		for (bool more = true; more; ++tried) {
+			Rows digits(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '0'));
+			for (int i = 0; i < cells; ++i)
+				digits[static_cast<size_t>(i / cols)][static_cast<size_t>(i % cols)] =
+				    static_cast<char>('0' + digit[static_cast<size_t>(i)]);
+			std::string text = std::to_string(rows) + " " + std::to_string(cols) + "\n";
+			for (const std::string &row : digits)
+				text += row + "\n";
+			write_file(puzzle, text);
+			const int answers = answers_of(rows, cols, digits);
+			RunResult run = run_program(program, {program}, puzzle);
+			ASSERT_EQ(exit_code(run), answers > 0 ? KA : KW) << text << run.out;
+			if (answers > 0)
+				ASSERT_EQ(run.err, (answers == 1 ? ONE : MANY) + "\n") << text;
+			else
+				ASSERT_EQ(run.out.rfind("Error: No answer fits the digits", 0), 0u) << text << run.out;
+			// The next grid, as an odometer whose wheels stop at each block's size.
+			more = false;
+			for (int i = 0; i < cells && !more; ++i) {
+				size_t at = static_cast<size_t>(i);
+				if (digit[at] < block_cells(rows, cols, i / cols, i % cols)) {
+					++digit[at];
+					more = true;
+				} else {
+					digit[at] = 0;
+				}
+			}
+		}
+	}
+	EXPECT_GT(tried, 1000);
 }
 
 } // namespace
