@@ -31,7 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-constexpr int MAX_COMMANDS = 64;
+constexpr int MAX_COMMANDS = 128;
 constexpr int MAX_WORDS = 16;
 constexpr int MAX_ROUNDS = 10000;
 constexpr int DEFAULT_ROUNDS = 100;
