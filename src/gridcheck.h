@@ -24,11 +24,13 @@ using grid_t = int32_t[GRID_MAX][GRID_MAX];
 // the one form that a problem statement promises and prove it has an answer.
 enum run_kind { RUN_CHECK, RUN_VALIDATE };
 
-// Where the run's files come from; a null path stands for standard input.
+// Where the run's files come from. A check's puzzle is a path; its answer is
+// a path, or standard input where output_path is null. A puzzle to validate
+// always comes on standard input.
 struct run_plan {
 	run_kind kind;
 	const char *input_path;
-	const char *output_path;  // a check's only
+	const char *output_path;
 };
 
 // What a verdict means to a judge: the class of the fault, or none.

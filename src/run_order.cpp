@@ -15,10 +15,7 @@ static const char *program_name(int argc, char **argv)
 static void read_puzzle(const char *path)
 {
 	set_fault_class(VERDICT_PUZZLE_FAULT);
-	if (path == nullptr)
-		read_input_stream(stdin);
-	else
-		read_input_file(path);
+	read_input_file(path);
 }
 
 static void read_answer(const char *path)
