@@ -30,7 +30,8 @@ inline std::string rows_text(const Rows &rows, const Layout &layout)
 {
 	std::string text;
 	for (size_t r = 0; r < rows.size(); ++r) {
-		text += rows[r] + layout.row_padding;
+		text += rows[r];
+		text += layout.row_padding;
 		if (r + 1 < rows.size() || layout.final_line_feed)
 			text += layout.line_end;
 	}
