@@ -119,7 +119,7 @@ template <typename T, size_t N> const T &one_of(Rng &rng, const T (&items)[N])
 	return items[pick(rng, N)];
 }
 
-// A few bytes either side of an edge.
+// An edge, or the byte on either side of it.
 size_t around(Rng &rng, size_t edge)
 {
 	const size_t step = pick(rng, 3);
@@ -130,6 +130,15 @@ std::string shown_byte(char byte)
 {
 	char text[8];
 	snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(byte));
+	return text;
+}
+
+// Bytes for a case's description, each that is not printable as its value.
+std::string shown(const std::string &bytes)
+{
+	std::string text;
+	for (char byte : bytes)
+		text += byte >= ' ' && byte <= '~' ? std::string(1, byte) : "<" + shown_byte(byte) + ">";
 	return text;
 }
 
@@ -201,7 +210,7 @@ std::string put_fault(Rng &rng, std::string &text, size_t at)
 		const std::string &unit = one_of(rng, RUN_UNITS);
 		const size_t length = run_length(rng);
 		text.insert(at, repeated(unit, length));
-		return std::to_string(length) + " of [" + unit + "]" + where;
+		return std::to_string(length) + " of [" + shown(unit) + "]" + where;
 	}
 	case 3:
 		text.resize(at);
@@ -483,7 +492,7 @@ Pair header_case(Rng &rng)
 	                           (chance(rng, 0.1) ? "" : " ") + dimension_text(rng, cols) +
 	                           header_gap(rng, chance(rng, 0.5)) + first_row_line;
 	pair.puzzle = header + rows_text(grid.digits, layout);
-	pair.what += "; header [" + header.substr(0, 80) + "] of " + std::to_string(header.size()) + " bytes";
+	pair.what += "; header [" + shown(header.substr(0, 80)) + "] of " + std::to_string(header.size()) + " bytes";
 	return pair;
 }
 
@@ -493,11 +502,20 @@ TEST(Model, Headers)
 	          {ACCEPTED, CANT_READ, INVALID_HEADER, PUZZLE_SHORT, PUZZLE_INVALID, PUZZLE_LONG});
 }
 
+// Grids that fill the checker's grids to their last row or column, or both.
+const int LARGEST_SHAPES[][2] = {{SIDE_MAX, SIDE_MAX}, {SIDE_MAX - 1, SIDE_MAX}, {SIDE_MAX, SIDE_MAX - 1},
+                                 {SIDE_MAX, 1},        {1, SIDE_MAX},            {SIDE_MAX, 18}};
+
 Pair count_case(Rng &rng)
 {
 	static const int WIDTHS[] = {1, 2, 3, 16, 17, 18, 19, 33, 34, 35, 40, SIDE_MAX - 2, SIDE_MAX - 1, SIDE_MAX};
-	const int cols = chance(rng, 0.5) ? one_of(rng, WIDTHS) : between(rng, 1, 40);
-	const int rows = chance(rng, 0.2) ? between(rng, 1, 2) : between(rng, 3, cols > 40 ? 12 : 40);
+	int cols = chance(rng, 0.5) ? one_of(rng, WIDTHS) : between(rng, 1, 40);
+	int rows = chance(rng, 0.2) ? between(rng, 1, 2) : between(rng, 3, cols > 40 ? 12 : 40);
+	if (chance(rng, 0.05)) {
+		const auto &shape = one_of(rng, LARGEST_SHAPES);
+		rows = shape[0];
+		cols = shape[1];
+	}
 	Grid grid = random_grid(rng, rows, cols);
 	const std::string what = spoil_counts(rng, grid);
 	Pair pair = laid_out(grid, random_layout(rng), random_layout(rng));
@@ -518,31 +536,50 @@ size_t long_line_edge(Rng &rng)
 	return around(rng, LINE_PIECE_BYTES + blocks * WHITESPACE_BLOCK_BYTES);
 }
 
+// Blanks put after the first row's cells, so that the byte `offset` bytes
+// into line `line` lands next to a refill's edge: where a line piece or a
+// whitespace block ends just as the refill does.
+std::string move_to_refill_edge(Rng &rng, std::string &text, size_t first_row_line, size_t cols,
+                                size_t line, size_t offset)
+{
+	const size_t edge = around(rng, (1 + pick(rng, 2)) * REFILL_BYTES);
+	const size_t at = line_start(text, line) + offset;
+	if (at >= edge)
+		return "";
+	text.insert(line_start(text, first_row_line) + cols, whitespace_run(rng, edge - at, false));
+	return "; its byte " + std::to_string(offset) + " moved to " + std::to_string(edge);
+}
+
 // A row's line stretched with whitespace to near one of the reader's edges,
-// perhaps past a refill, with perhaps one byte put at an edge of it. The
-// row may also lose its last cells, so that the stretch follows a short row.
+// perhaps past a refill or next to one, with perhaps one byte put at an edge
+// of it. The row may also lose its last cells, so that the stretch follows a
+// short row.
 Pair long_line_case(Rng &rng)
 {
 	static const int WIDTHS[] = {1, 3, 15, 16, 17, 40, SIDE_MAX - 1, SIDE_MAX};
-	const int cols = one_of(rng, WIDTHS);
+	const size_t cols = static_cast<size_t>(one_of(rng, WIDTHS));
 	const int rows = between(rng, 1, 4);
-	Pair pair = laid_out(random_grid(rng, rows, cols), plain_layout(rng), plain_layout(rng));
+	Pair pair = laid_out(random_grid(rng, rows, static_cast<int>(cols)), plain_layout(rng), plain_layout(rng));
 	const bool puzzle = chance(rng, 0.5);
 	std::string &text = puzzle ? pair.puzzle : pair.answer;
+	const size_t first_row_line = puzzle ? 1 : 0;
 	const size_t row = pick(rng, static_cast<size_t>(rows));
-	const size_t start = line_start(text, row + (puzzle ? 1 : 0));
-	size_t cells_end = start + static_cast<size_t>(cols);
+	const size_t line = first_row_line + row;
+	size_t kept = cols;
 	if (chance(rng, 0.15)) {
-		cells_end -= 1 + pick(rng, std::min<size_t>(static_cast<size_t>(cols), 3));
-		text.erase(cells_end, start + static_cast<size_t>(cols) - cells_end);
+		kept -= 1 + pick(rng, std::min<size_t>(cols, 3));
+		text.erase(line_start(text, line) + kept, cols - kept);
 	}
 	const size_t line_length = chance(rng, 0.1) ? REFILL_BYTES + pick(rng, REFILL_BYTES) : long_line_edge(rng);
-	const size_t stretch = line_length > cells_end - start ? line_length - (cells_end - start) : 0;
-	text.insert(cells_end, whitespace_run(rng, stretch, false));
+	text.insert(line_start(text, line) + kept, whitespace_run(rng, line_length > kept ? line_length - kept : 0, false));
 	pair.what += (puzzle ? "; puzzle" : "; answer") + std::string(" row ") + std::to_string(row + 1) +
 	             " line of " + std::to_string(line_length) + " bytes";
+	if (row > 0 && chance(rng, 0.3)) {
+		const size_t offsets[] = {LINE_PIECE_BYTES, LINE_PIECE_BYTES + WHITESPACE_BLOCK_BYTES, line_length};
+		pair.what += move_to_refill_edge(rng, text, first_row_line, cols, line, one_of(rng, offsets));
+	}
 	if (chance(rng, 0.7)) {
-		const size_t at = start + (chance(rng, 0.7) ? long_line_edge(rng) : line_length - 1);
+		const size_t at = line_start(text, line) + (chance(rng, 0.7) ? long_line_edge(rng) : line_length - 1);
 		const char byte = fault_byte(rng);
 		if (at < text.size())
 			text[at] = byte;
@@ -558,19 +595,52 @@ TEST(Model, LongLines)
 	           ANSWER_LONG});
 }
 
+// One line over and over, with one byte in it that is perhaps garbage, begun
+// anywhere in the line. Such a tail repeats as blank lines do, so a block of
+// it passes the test for a repeating block and must still fail the test of
+// the bytes it repeats.
+std::string garbage_lines(Rng &rng, size_t length)
+{
+	const size_t line_length = 2 + pick(rng, chance(rng, 0.5) ? 8 : WHITESPACE_BLOCK_BYTES / 2 - 2);
+	std::string line = whitespace_run(rng, line_length - 1, false) + "\n";
+	line[pick(rng, line_length - 1)] = fault_byte(rng);
+	std::rotate(line.begin(), line.begin() + static_cast<long>(pick(rng, line_length)), line.end());
+	return repeated(line, length);
+}
+
 // What follows the last row: one byte over and over, one blank line over and
-// over, or whitespace of every kind, any of them perhaps of garbage.
+// over, whitespace of every kind, or lines of garbage.
 std::string tail_run(Rng &rng, size_t length)
 {
-	switch (pick(rng, 4)) {
+	switch (pick(rng, 5)) {
 	case 0:
 		return repeated(one_of(rng, RUN_UNITS), length);
 	case 1: {
 		const size_t line = 1 + pick(rng, chance(rng, 0.5) ? 8 : 3 * WHITESPACE_BLOCK_BYTES / 4);
 		return repeated(whitespace_run(rng, line - 1, false) + "\n", length);
 	}
+	case 2:
+		return garbage_lines(rng, length);
 	default:
 		return whitespace_run(rng, length, true);
+	}
+}
+
+// How long a tail is: next to a whitespace block's or a refill's length, or
+// just as long as a whole number of whitespace blocks, or as long as ends the
+// file at a refill's edge, so that no shorter stretch is left at its end to
+// be looked at byte by byte.
+size_t tail_length(Rng &rng, size_t tail_start)
+{
+	static const size_t LENGTHS[] = {WHITESPACE_BLOCK_BYTES, 2 * WHITESPACE_BLOCK_BYTES, REFILL_BYTES,
+	                                 2 * REFILL_BYTES + WHITESPACE_BLOCK_BYTES};
+	switch (pick(rng, 4)) {
+	case 0:
+		return (1 + pick(rng, 3)) * WHITESPACE_BLOCK_BYTES;
+	case 1:
+		return (1 + pick(rng, 2)) * REFILL_BYTES - tail_start;
+	default:
+		return around(rng, one_of(rng, LENGTHS)) + (chance(rng, 0.3) ? pick(rng, REFILL_BYTES) : 0);
 	}
 }
 
@@ -590,12 +660,10 @@ Pair tail_case(Rng &rng)
 	Pair pair = good_pair(rng, between(rng, 1, 4), chance(rng, 0.5) ? between(rng, 1, 40) : SIDE_MAX);
 	std::string &text = either_file(rng, pair);
 	const size_t tail_start = text.size();
-	static const size_t LENGTHS[] = {WHITESPACE_BLOCK_BYTES, 2 * WHITESPACE_BLOCK_BYTES, REFILL_BYTES,
-	                                 2 * REFILL_BYTES + WHITESPACE_BLOCK_BYTES};
-	const size_t length = around(rng, one_of(rng, LENGTHS)) + (chance(rng, 0.3) ? pick(rng, REFILL_BYTES) : 0);
+	const size_t length = tail_length(rng, tail_start);
 	text += tail_run(rng, length);
 	pair.what += "tail of " + std::to_string(length) + " bytes";
-	if (chance(rng, 0.6)) {
+	if (chance(rng, 0.5)) {
 		const size_t at = std::min(tail_edge(rng, tail_start, text.size()), text.size() - 1);
 		const char byte = fault_byte(rng);
 		text[at] = byte;
@@ -607,6 +675,31 @@ Pair tail_case(Rng &rng)
 TEST(Model, Tails)
 {
 	run_cases(SEED + 6, 400, tail_case, {ACCEPTED, PUZZLE_TRAILING, ANSWER_TRAILING});
+}
+
+// Tails of one short line over and over with one byte of garbage in it,
+// exactly one or two whitespace blocks long, each block begun at every place
+// in the line in turn: a block that repeats its first line must still have
+// all of that line looked at.
+TEST(Model, RepeatingTailsOfGarbage)
+{
+	constexpr size_t LONGEST_LINE = 6;
+	Rng rng(SEED + 8);
+	Differential differential;
+	for (size_t length = 2; length <= LONGEST_LINE; ++length)
+		for (size_t garbage = 0; garbage + 1 < length; ++garbage)
+			for (size_t begin = 0; begin < length; ++begin) {
+				std::string line = whitespace_run(rng, length - 1, false) + "\n";
+				line[garbage] = chance(rng, 0.5) ? 'x' : '\0';
+				std::rotate(line.begin(), line.begin() + static_cast<long>(begin), line.end());
+				Pair pair = good_pair(rng, between(rng, 1, 3), between(rng, 1, 20));
+				pair.what = "line [" + shown(line) + "] over and over";
+				std::string &text = either_file(rng, pair);
+				text += repeated(line, (1 + pick(rng, 2)) * WHITESPACE_BLOCK_BYTES);
+				if (!differential.check(pair))
+					return;
+			}
+	differential.expect_forms({PUZZLE_TRAILING, ANSWER_TRAILING});
 }
 
 // Whitespace put where a good file takes it, so that the byte that was at
