@@ -40,7 +40,10 @@ inline Rows random_answer(std::mt19937 &rng, int rows, int cols, double density)
 
 // The whole verdict, as the checker must write it for these two files: the
 // line without its line feed. It reads the files as the rule is stated, one
-// step after another, and shares nothing with the checker's reader.
+// step after another, and shares nothing with the checker's reader. It has a
+// namespace of its own, so that no name of the checker's, in a file that
+// includes both, can clash with its steps.
+namespace verdict_model {
 
 // Whitespace is exactly these six bytes: NUL and bytes from 0x80 on are not.
 inline bool is_whitespace(char ch)
@@ -174,6 +177,11 @@ inline std::string first_wrong_count(const Rows &digits, const Rows &marks)
 	return "OK";
 }
 
+// Rows are called by their lines in the files: the puzzle's first row stands
+// below its header, the answer's has no header above it.
+constexpr size_t PUZZLE_FIRST_ROW_LINE = 2;
+constexpr size_t ANSWER_FIRST_ROW_LINE = 1;
+
 inline std::string model_verdict(const std::string &puzzle, const std::string &answer)
 {
 	size_t at = 0;
@@ -188,14 +196,19 @@ inline std::string model_verdict(const std::string &puzzle, const std::string &a
 	const size_t col_total = static_cast<size_t>(cols);
 	Rows digits;
 	std::string fault =
-	    read_grid_file(puzzle, at, row_total, col_total, is_digit_cell, PUZZLE_WORDING, 2, digits);
+	    read_grid_file(puzzle, at, row_total, col_total, is_digit_cell, PUZZLE_WORDING, PUZZLE_FIRST_ROW_LINE, digits);
 	if (!fault.empty())
 		return fault;
 	Rows marks;
-	fault = read_grid_file(answer, 0, row_total, col_total, is_mark_cell, ANSWER_WORDING, 1, marks);
+	fault = read_grid_file(answer, 0, row_total, col_total, is_mark_cell, ANSWER_WORDING, ANSWER_FIRST_ROW_LINE,
+	                       marks);
 	if (!fault.empty())
 		return fault;
 	return first_wrong_count(digits, marks);
 }
+
+} // namespace verdict_model
+
+using verdict_model::model_verdict;
 
 #endif
