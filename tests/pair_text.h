@@ -1,0 +1,54 @@
+// How the tests and the fuzz harness write a pair of files in bytes: a puzzle's
+// header, the rows of either file with their line ends and padding, and what
+// follows the last row. Every layout this can make is one the checker accepts
+// when the rows themselves are good.
+#ifndef GRIDCHECK_PAIR_TEXT_H
+#define GRIDCHECK_PAIR_TEXT_H
+
+#include <string>
+
+#include "model.h"
+
+struct Layout {
+	// Before the first number, as whitespace that the header skips.
+	std::string before_header;
+	// A sign, leading zeros or both, before each number's digits.
+	std::string rows_prefix;
+	std::string cols_prefix;
+	std::string between_numbers = " ";
+	// Whitespace between the header and the first row's first cell.
+	std::string after_header = "\n";
+	std::string line_end = "\n";
+	// Whitespace after each row's last cell, on the row's own line.
+	std::string row_padding;
+	bool final_line_feed = true;
+	// Whitespace after the last row.
+	std::string tail;
+};
+
+inline std::string rows_text(const Rows &rows, const Layout &layout)
+{
+	std::string text;
+	for (size_t r = 0; r < rows.size(); ++r) {
+		text += rows[r];
+		text += layout.row_padding;
+		if (r + 1 < rows.size() || layout.final_line_feed)
+			text += layout.line_end;
+	}
+	return text + layout.tail;
+}
+
+inline std::string puzzle_text(const Rows &digits, const Layout &layout)
+{
+	return layout.before_header + layout.rows_prefix + std::to_string(digits.size()) +
+	       layout.between_numbers + layout.cols_prefix + std::to_string(digits[0].size()) +
+	       layout.after_header + rows_text(digits, layout);
+}
+
+// The answer has no header; everything else is laid out as in the puzzle.
+inline std::string answer_text(const Rows &marks, const Layout &layout)
+{
+	return rows_text(marks, layout);
+}
+
+#endif
