@@ -130,6 +130,10 @@ const char *validate_input_stream(FILE *stream);
 // output_file.cpp: the answer, whose cells are marked or blank.
 constexpr int32_t MARKED = 'X';
 constexpr int32_t UNMARKED = '.';
+// How many rows of the answer have been read in full and found well formed:
+// all of them once the answer has passed, else those above the row at fault.
+// A picture of a malformed answer shows these rows and no others.
+extern int32_t answer_rows_read;
 void read_output_file(const char *path);
 void read_output_stream(FILE *stream);
 
