@@ -57,10 +57,12 @@ static void fill_input_palette()
 }
 
 // The key: a row of the ten shades, then a row of the ten marked ones, each
-// swatch with its digit in it, and the outline when there is one.
+// swatch with its digit in it, and the outline and the notes of the digits
+// that the answer breaks, when it breaks any.
 constexpr int KEY_ID_MAX = 16;
+constexpr int BROKEN_KEYS = 2;
 static char input_key_ids[INPUT_COLOURS][KEY_ID_MAX];
-static picture_key input_keys[INPUT_COLOURS + 1];
+static picture_key input_keys[INPUT_COLOURS + BROKEN_KEYS];
 
 static void fill_input_keys()
 {
@@ -73,6 +75,7 @@ static void fill_input_keys()
 		                      last ? (marked ? "marked" : "unmarked") : ""};
 	}
 	input_keys[INPUT_COLOURS] = {"key-outline", KEY_OUTLINE, '\0', "the first digit the answer breaks"};
+	input_keys[INPUT_COLOURS + 1] = {"key-note", KEY_NOTE, '1', "small figures: what the marks count to"};
 }
 
 static bool is_answer_mark(int row, int col)
@@ -131,7 +134,7 @@ static picture_plan puzzle_plan(const char *message, const answer_summary &summa
 		         col_count, summary.marks, summary.marks == 1 ? "" : "s", summary.broken,
 		         summary.broken == 1 ? "" : "s");
 	}
-	return {input_palette,  INPUT_COLOURS, input_keys, satisfied ? INPUT_COLOURS : INPUT_COLOURS + 1,
+	return {input_palette,  INPUT_COLOURS, input_keys, satisfied ? INPUT_COLOURS : INPUT_COLOURS + BROKEN_KEYS,
 	        input_title,    input_subtitle, satisfied ? nullptr : &first_broken_cell,
 	        "verdict-cell", answer_count_note};
 }

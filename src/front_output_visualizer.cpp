@@ -49,6 +49,7 @@ static const picture_key JUDGED_KEYS[] = {
 	{"key-wrong", WRONG_BLANK, '\0', "wrong digit"},
 	{"key-wrong-mark", WRONG_MARK, '\0', "wrong digit, marked"},
 	{"key-outline", KEY_OUTLINE, '\0', "the verdict's cell"},
+	{"key-note", KEY_NOTE, '1', "small figures: what the marks count to"},
 };
 constexpr int JUDGED_KEY_COUNT = sizeof JUDGED_KEYS / sizeof JUDGED_KEYS[0];
 // An accepted answer has no wrong digit and no verdict's cell: its key shows

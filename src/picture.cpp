@@ -297,6 +297,7 @@ constexpr int TITLE_CHAR_WIDTH = 11;
 constexpr int KEY_CHAR_WIDTH = 7;
 constexpr int KEY_TEXT_SIZE = 12;
 constexpr int KEY_DIGIT_SIZE = 11;
+constexpr int KEY_NOTE_SIZE = 10;
 constexpr int KEY_TOP = SUBTITLE_BASELINE + 14;
 constexpr int SWATCH = 18;
 constexpr int KEY_LINE = SWATCH + 8;
@@ -356,6 +357,12 @@ static int caption_width(const picture_key &key)
 {
 	const int len = static_cast<int>(strlen(key.caption));
 	return len == 0 ? SWATCH_GAP : CAPTION_GAP + len * KEY_CHAR_WIDTH + CAPTION_END_GAP;
+}
+
+// A note's entry is shown only where notes are drawn.
+static bool key_is_shown(const picture_plan &plan, const picture_key &key, bool legible)
+{
+	return key.colour != KEY_NOTE || (legible && plan.note != nullptr);
 }
 
 // Entries without a caption stay on one line with those up to the next
@@ -456,8 +463,21 @@ static void write_outline_rect(FILE *stream, int x, int y, int width, int height
 	        width, height, OUTLINE_BRIGHT, OUTLINE_BRIGHT_WIDTH);
 }
 
+static void write_note_swatch(FILE *stream, const picture_key &key, int x, int y)
+{
+	fprintf(stream, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"%s\" "
+	        "stroke-width=\"1\"/>\n",
+	        key.id, x, y, SWATCH, SWATCH, BACKGROUND, FRAME_COLOUR);
+	fprintf(stream, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"end\" fill=\"%s\">%c</text>\n",
+	        x + SWATCH - NOTE_INSET, y + SWATCH - NOTE_INSET, KEY_NOTE_SIZE, DARK_INK, key.digit);
+}
+
 static void write_swatch(FILE *stream, const picture_plan &plan, const picture_key &key, int x, int y)
 {
+	if (key.colour == KEY_NOTE) {
+		write_note_swatch(stream, key, x, y);
+		return;
+	}
 	if (key.colour == KEY_OUTLINE) {
 		fprintf(stream, "<g id=\"%s\" fill=\"none\">\n", key.id);
 		write_outline_rect(stream, x + OUTLINE_OFFSET, y + OUTLINE_OFFSET, SWATCH - 2 * OUTLINE_OFFSET,
@@ -490,13 +510,15 @@ static void write_key_entry(FILE *stream, const picture_plan &plan, const pictur
 
 // Lays the key out in lines across the picture, each group wrapped whole, and
 // draws it where a stream is given. Returns the number of lines.
-static int flow_key(const picture_plan &plan, int width, FILE *stream)
+static int flow_key(const picture_plan &plan, int width, bool legible, FILE *stream)
 {
 	int x = MARGIN;
 	int line = 0;
 	bool group_start = true;
 	for (int i = 0; i < plan.key_count; ++i) {
 		const picture_key &key = plan.keys[i];
+		if (!key_is_shown(plan, key, legible))
+			continue;
 		if (group_start && x > MARGIN && x + key_group_width(plan, i) - CAPTION_END_GAP > width - MARGIN) {
 			x = MARGIN;
 			++line;
@@ -518,7 +540,7 @@ static picture_layout lay_out(const picture_plan &plan)
 	const int title_width = static_cast<int>(strlen(plan.title)) * TITLE_CHAR_WIDTH;
 	layout.width = larger_of(MIN_WIDTH, larger_of(grid_width, title_width) + 2 * MARGIN);
 	layout.left = (layout.width - grid_width) / 2;
-	layout.top = KEY_TOP + flow_key(plan, layout.width, nullptr) * KEY_LINE + GRID_GAP;
+	layout.top = KEY_TOP + flow_key(plan, layout.width, layout.legible, nullptr) * KEY_LINE + GRID_GAP;
 	layout.height = layout.top + row_count * layout.cell + MARGIN;
 	return layout;
 }
@@ -640,7 +662,7 @@ static bool write_svg(FILE *stream, const picture_plan &plan)
 {
 	const picture_layout layout = lay_out(plan);
 	write_head(stream, plan, layout);
-	flow_key(plan, layout.width, stream);
+	flow_key(plan, layout.width, layout.legible, stream);
 	if (!write_cells(stream, plan, layout))
 		return false;
 	if (layout.legible) {

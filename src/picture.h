@@ -18,8 +18,11 @@ struct rgb_colour {
 // A PNG palette holds at most this many colours.
 constexpr int PALETTE_MAX = 256;
 
-// The colour of a key entry that shows the outline rather than a cell.
+// The colour of a key entry that shows the outline rather than a cell, and
+// of one that shows a note, as a small figure in a swatch's corner: the
+// latter is shown only where notes are drawn.
 constexpr int KEY_OUTLINE = -1;
+constexpr int KEY_NOTE = -2;
 
 // One entry of the picture's key: a swatch of a palette colour, or of the
 // outline, with a digit drawn in it or none ('\0'), and a caption after it,
