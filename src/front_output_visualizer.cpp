@@ -150,11 +150,15 @@ static picture_plan malformed_plan(int marks)
 	outlined_cells = {answer_rows_read, 0, 1, col_count};
 	const bool all_read = answer_rows_read == row_count;
 	if (all_read)
-		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: every row read, then more",
-		         row_count, col_count, marks);
+		snprintf(subtitle_text, sizeof subtitle_text,
+		         "%d \u00d7 %d grid: every row read, %d marked, then more than whitespace", row_count, col_count,
+		         marks);
+	else if (answer_rows_read == 0)
+		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid: no row of the output read", row_count,
+		         col_count);
 	else
-		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked in the %d row%s read", row_count,
-		         col_count, marks, answer_rows_read, answer_rows_read == 1 ? "" : "s");
+		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid: %d row%s of the output read, %d marked",
+		         row_count, col_count, answer_rows_read, answer_rows_read == 1 ? "" : "s", marks);
 	return {OUTPUT_PALETTE, OUTPUT_COLOURS, UNREAD_KEYS, all_read ? ALL_READ_KEY_COUNT : UNREAD_KEY_COUNT,
 	        title_text, subtitle_text, all_read ? nullptr : &outlined_cells, "fault-line", nullptr};
 }
