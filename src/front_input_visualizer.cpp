@@ -119,7 +119,7 @@ static char input_title[INPUT_TEXT_MAX];
 static char input_subtitle[INPUT_TEXT_MAX];
 static cell_block first_broken_cell;
 
-static picture_plan puzzle_plan(const char *message, const answer_summary &summary)
+static picture_plan puzzle_plan(verdict_class verdict, const char *message, const answer_summary &summary)
 {
 	const bool satisfied = summary.broken == 0;
 	first_broken_cell = summary.first_broken;
@@ -128,7 +128,7 @@ static picture_plan puzzle_plan(const char *message, const answer_summary &summa
 		snprintf(input_subtitle, sizeof input_subtitle, "%d cell%s marked: every digit is satisfied", summary.marks,
 		         summary.marks == 1 ? "" : "s");
 	} else {
-		snprintf(input_title, sizeof input_title, "Error: %s", message);
+		format_verdict_line(input_title, sizeof input_title, verdict, message);
 		snprintf(input_subtitle, sizeof input_subtitle,
 		         "%d \u00d7 %d puzzle; the answer marks %d cell%s and breaks %d digit%s, the first outlined", row_count,
 		         col_count, summary.marks, summary.marks == 1 ? "" : "s", summary.broken,
@@ -147,7 +147,7 @@ void end_run(verdict_class verdict, const char *message)
 	}
 	fill_input_palette();
 	fill_input_keys();
-	const picture_plan plan = puzzle_plan(message, paint_puzzle_cells());
+	const picture_plan plan = puzzle_plan(verdict, message, paint_puzzle_cells());
 	const char *reason = write_picture(WORKING_FOLDER, TESTCASE_IMAGE, plan);
 	if (reason != nullptr) {
 		fprintf(stderr, "Error: %s\n", reason);

@@ -123,14 +123,6 @@ static char title_text[PICTURE_TEXT_MAX];
 static char subtitle_text[PICTURE_TEXT_MAX];
 static cell_block outlined_cells;
 
-static void title_with_verdict(verdict_class verdict, const char *message)
-{
-	if (verdict == VERDICT_ACCEPTED)
-		snprintf(title_text, sizeof title_text, "OK");
-	else
-		snprintf(title_text, sizeof title_text, "Error: %s", message);
-}
-
 static picture_plan judged_plan(verdict_class verdict, const judged_grid &judged)
 {
 	outlined_cells = judged.first_wrong;
@@ -176,9 +168,9 @@ static bool answer_was_read(verdict_class verdict)
 
 void end_run(verdict_class verdict, const char *message)
 {
-	if (verdict == VERDICT_USAGE || verdict == VERDICT_PUZZLE_FAULT || feedback_folder == nullptr)
+	if (verdict == VERDICT_USAGE || verdict == VERDICT_PUZZLE_FAULT)
 		end_without_picture(verdict, message);
-	title_with_verdict(verdict, message);
+	format_verdict_line(title_text, sizeof title_text, verdict, message);
 	const picture_plan plan = answer_was_read(verdict) ? judged_plan(verdict, paint_judged_cells())
 	                                                   : malformed_plan(paint_read_cells());
 	const char *refusal = write_picture(feedback_folder, JUDGE_IMAGE, plan);

@@ -52,6 +52,8 @@ bool plan_run(int argc, char **argv, run_plan *plan);
 // as every front end that shows it writes it. False when it could not be
 // written and flushed in full.
 bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
+// The same line without its line feed, into text, cut to fit size bytes.
+void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message);
 
 // run_order.cpp: the phases in their fixed order.
 [[noreturn]] void run_checker(int argc, char **argv);
