@@ -35,12 +35,11 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 // tell a blank from a mark, grey and red a right digit from a wrong one.
 enum output_colour { SHOWN_BLANK, SHOWN_MARK, WRONG_BLANK, WRONG_MARK, NOT_READ, OUTPUT_COLOURS };
 
+// In the order of output_colour: an off-white blank, a dark blue mark, a
+// light red blank and a dark red mark where the digit is wrong, and a grey
+// that is neither, for a row not read.
 static const rgb_colour OUTPUT_PALETTE[OUTPUT_COLOURS] = {
-	{0xf4, 0xf4, 0xf4},  // blank
-	{0x23, 0x3a, 0x5e},  // mark
-	{0xff, 0x9c, 0x9c},  // blank, digit wrong
-	{0xa3, 0x00, 0x1b},  // mark, digit wrong
-	{0xc4, 0xc4, 0xc4},  // not read
+	{0xf4, 0xf4, 0xf4}, {0x23, 0x3a, 0x5e}, {0xff, 0x9c, 0x9c}, {0xa3, 0x00, 0x1b}, {0xc4, 0xc4, 0xc4},
 };
 
 static const picture_key JUDGED_KEYS[] = {
