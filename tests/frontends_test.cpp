@@ -189,7 +189,7 @@ struct Files {
 	std::string judge_answer = dir.path + "/judge-answer";
 	std::string feedback = dir.path + "/feedback";
 	std::string report = dir.path + "/report";
-	std::string work = dir.path + "/work";  // an input visualizer's working folder
+	std::string work = dir.path + "/working";  // an input visualizer's working folder
 
 	explicit Files(const MessageCase &c)
 	{
