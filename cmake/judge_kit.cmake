@@ -28,11 +28,12 @@ if(GIT_FOUND)
   endif()
 endif()
 
-# gridcheck_kit_source(PATH front_end): the checking code and one front end as
-# one file at PATH within the kit, compiled alone as a judge would compile it.
+# gridcheck_kit_source(PATH front_end [UNIT...]): the checking code, any
+# further units the front end uses, and the front end as one file at PATH
+# within the kit, compiled alone as a judge would compile it.
 function(gridcheck_kit_source path front_end)
   set(output ${GRIDCHECK_KIT_STAGE}/${path})
-  set(units ${GRIDCHECK_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/src/${front_end}.cpp ${GRIDCHECK_MAIN})
+  set(units ${GRIDCHECK_SOURCES} ${ARGN} ${CMAKE_CURRENT_SOURCE_DIR}/src/${front_end}.cpp ${GRIDCHECK_MAIN})
   list(JOIN units "," unit_list)
   file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
   add_custom_command(OUTPUT ${output}
@@ -65,18 +66,21 @@ set(GRIDCHECK_READABLE OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(GRIDCHECK_EXECUTABLE OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # A Kattis program folder: its source, a build script that compiles it with the
-# judge host's compiler, and the run script the judge calls.
+# judge host's compiler, and the run script the judge calls. Any units after
+# the front end go into the source beside the checking code.
 function(gridcheck_kattis_folder folder program front_end)
   set(PROGRAM ${program})
   gridcheck_kit_file(kit/kattis/build kattis/${folder}/build ${GRIDCHECK_EXECUTABLE})
   gridcheck_kit_file(kit/kattis/run kattis/${folder}/run ${GRIDCHECK_EXECUTABLE})
-  gridcheck_kit_source(kattis/${folder}/${program}.cpp ${front_end})
+  gridcheck_kit_source(kattis/${folder}/${program}.cpp ${front_end} ${ARGN})
   set(GRIDCHECK_KIT_FILES ${GRIDCHECK_KIT_FILES} PARENT_SCOPE)
   set(GRIDCHECK_KIT_CHECKED ${GRIDCHECK_KIT_CHECKED} PARENT_SCOPE)
 endfunction()
 
 gridcheck_kattis_folder(output_validator gridcheck-validator front_kattis)
 gridcheck_kattis_folder(input_validator gridcheck-input-validator front_input_validator)
+gridcheck_kattis_folder(output_visualizer gridcheck-visualizer front_output_visualizer ${GRIDCHECK_PICTURE_SOURCES})
+gridcheck_kattis_folder(input_visualizer gridcheck-input-visualizer front_input_visualizer ${GRIDCHECK_PICTURE_SOURCES})
 gridcheck_kit_source(testlib/checker.cpp front_testlib)
 gridcheck_kit_source(testlib/validator.cpp front_testlib_validator)
 gridcheck_kit_source(cms/checker.cpp front_cms)

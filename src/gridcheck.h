@@ -54,6 +54,8 @@ bool plan_run(int argc, char **argv, run_plan *plan);
 // as every front end that shows it writes it. False when it could not be
 // written and flushed in full.
 bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
+// The same line without its line feed, into text, cut to fit size bytes.
+void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message);
 
 // run_order.cpp: the phases in their fixed order.
 [[noreturn]] void run_checker(int argc, char **argv);
@@ -132,6 +134,10 @@ const char *validate_input_stream(FILE *stream);
 // output_file.cpp: the answer, whose cells are marked or blank.
 constexpr int32_t MARKED = 'X';
 constexpr int32_t UNMARKED = '.';
+// How many rows of the answer have been read in full and found well formed:
+// all of them once the answer has passed, else those above the row at fault.
+// A picture of a malformed answer shows these rows and no others.
+extern int32_t answer_rows_read;
 void read_output_file(const char *path);
 void read_output_stream(FILE *stream);
 

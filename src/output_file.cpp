@@ -3,6 +3,8 @@
 
 constexpr int ANSWER_FIRST_ROW_LINE = 1;
 
+int32_t answer_rows_read;
+
 // The cells are the two marks, ['.', 'X'] and, wrapping, ['X', '.'].
 constexpr byte_spans ANSWER_CELLS = {UNMARKED, MARKED - UNMARKED, MARKED,
                                      static_cast<unsigned char>(UNMARKED - MARKED)};
@@ -26,8 +28,11 @@ void read_output_stream(FILE *stream)
 {
 	start_grid_stream(stream);
 	prepare_rows(mark_grid, row_count);
-	for (int row = 0; row < row_count; ++row)
+	for (int row = 0; row < row_count; ++row) {
+		answer_rows_read = row;
 		read_grid_row(mark_grid, row, ANSWER_CELLS, row + ANSWER_FIRST_ROW_LINE, report_output_row);
+	}
+	answer_rows_read = row_count;
 	check_file_end("Unexpected lines at end of output file");
 }
 

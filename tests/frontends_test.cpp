@@ -3,9 +3,11 @@
 // program CMake builds, the single-file source compiled alone with each
 // compiler, the Kattis folder built by its own script, the static CMS
 // checker). Each case checks the exit code, both output streams and the
-// files the judge reads.
+// files the judge reads; a visualizer's picture is read back cell by cell.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,12 +19,13 @@
 
 #include "harness.h"
 #include "model.h"
+#include "picture_reader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Front { gridcheck, kattis, input_validator, testlib, testlib_validator, cms, tps };
+enum class Front { gridcheck, kattis, input_validator, testlib, testlib_validator, cms, tps, visualizer, input_visualizer };
 
 const char *program_name(Front front)
 {
@@ -40,9 +43,13 @@ const char *program_name(Front front)
 	case Front::cms:
 		return "gridcheck-cms";
 	case Front::tps:
+		return "gridcheck-tps";
+	case Front::visualizer:
+		return "gridcheck-visualizer";
+	case Front::input_visualizer:
 		break;
 	}
-	return "gridcheck-tps";
+	return "gridcheck-input-visualizer";
 }
 
 // One form of a front end, and the program that runs it: directly, or, for a
@@ -76,6 +83,10 @@ std::vector<Variant> variants_of(Front front)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_validator/run"});
 	if (front == Front::input_validator)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/input_validator/run"});
+	if (front == Front::visualizer)
+		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_visualizer/run"});
+	if (front == Front::input_visualizer)
+		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/input_visualizer/run"});
 	if (front == Front::cms)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_DIR) + "/cms/checker"});
 #ifdef GRIDCHECK_WINE
@@ -87,12 +98,18 @@ std::vector<Variant> variants_of(Front front)
 	return variants;
 }
 
-const Front ALL_FRONTS[] = {Front::gridcheck, Front::kattis, Front::input_validator, Front::testlib,
-                            Front::testlib_validator, Front::cms, Front::tps};
+const Front ALL_FRONTS[] = {Front::gridcheck, Front::kattis,     Front::input_validator, Front::testlib,
+                            Front::testlib_validator, Front::cms, Front::tps, Front::visualizer,
+                            Front::input_visualizer};
 
 bool is_validator(Front front)
 {
 	return front == Front::input_validator || front == Front::testlib_validator;
+}
+
+bool is_visualizer(Front front)
+{
+	return front == Front::visualizer || front == Front::input_visualizer;
 }
 
 // Kattis output validator and testlib exit codes, and what CMS is told.
@@ -172,6 +189,7 @@ struct Files {
 	std::string judge_answer = dir.path + "/judge-answer";
 	std::string feedback = dir.path + "/feedback";
 	std::string report = dir.path + "/report";
+	std::string work = dir.path + "/working";  // an input visualizer's working folder
 
 	explicit Files(const MessageCase &c)
 	{
@@ -181,6 +199,7 @@ struct Files {
 			write_file(answer, c.answer);
 		write_file(judge_answer, ANSWER);
 		fs::create_directory(feedback);
+		fs::create_directory(work);
 	}
 
 	std::string expand(const std::string &text) const
@@ -264,6 +283,171 @@ void expect_tps(const RunResult &run, const char *score, const std::string &mess
 	EXPECT_EQ(run.err, std::string(accepted ? "Output is correct" : "Output isn't correct") + "\n" + message + "\n");
 }
 
+// Every file and folder in a folder, hidden ones included, by name.
+std::vector<std::string> listing(const std::string &folder)
+{
+	std::vector<std::string> names;
+	for (const auto &entry : fs::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// The rows of a grid file: the puzzle's after its header line, the answer's all.
+Rows file_rows(const std::string &text, bool header)
+{
+	Rows rows;
+	std::stringstream in(text);
+	std::string line;
+	if (header)
+		std::getline(in, line);
+	while (std::getline(in, line))
+		rows.push_back(line);
+	return rows;
+}
+
+// The line a message names, or 0 where it names none.
+int named_line(const std::string &message)
+{
+	std::smatch match;
+	return std::regex_search(message, match, std::regex("line (\\d+)")) ? std::stoi(match[1]) : 0;
+}
+
+int named_pos(const std::string &message)
+{
+	std::smatch match;
+	return std::regex_search(message, match, std::regex("pos (\\d+)")) ? std::stoi(match[1]) : 0;
+}
+
+std::string title_of(const std::string &message)
+{
+	return message.empty() ? "OK" : "Error: " + message;
+}
+
+// Each cell's colour is its key's, and the keys it takes differ from each
+// other, so that a viewer can tell them apart.
+template <typename KeyOf> void expect_cells(const Picture &picture, int rows, int cols, KeyOf key_of)
+{
+	ASSERT_EQ(picture.rows, rows);
+	ASSERT_EQ(picture.cols, cols);
+	std::map<std::string, Rgb> used;
+	for (int r = 0; r < rows; ++r)
+		for (int c = 0; c < cols; ++c) {
+			const std::string key = key_of(r, c);
+			ASSERT_EQ(picture.keys.count(key), 1u) << "no key " << key;
+			EXPECT_EQ(picture.cell(r, c), picture.keys.at(key)) << "cell " << r << ", " << c << ": " << key;
+			used[key] = picture.keys.at(key);
+		}
+	for (const auto &[a, colour_a] : used)
+		for (const auto &[b, colour_b] : used)
+			EXPECT_TRUE(a == b || colour_a != colour_b) << a << " and " << b << " share a colour";
+}
+
+void expect_outline(const Picture &picture, const std::vector<Outline> &expected)
+{
+	ASSERT_EQ(picture.outlines.size(), expected.size());
+	for (size_t i = 0; i < expected.size(); ++i) {
+		EXPECT_EQ(picture.outlines[i].id, expected[i].id);
+		EXPECT_EQ(picture.outlines[i].row, expected[i].row);
+		EXPECT_EQ(picture.outlines[i].col, expected[i].col);
+		EXPECT_EQ(picture.outlines[i].rows, expected[i].rows);
+		EXPECT_EQ(picture.outlines[i].cols, expected[i].cols);
+	}
+}
+
+// A visualizer that makes no picture says why in one line and leaves nothing.
+void expect_no_picture(const RunResult &run, const std::string &folder, const std::string &message)
+{
+	EXPECT_EQ(exit_code(run), 1);
+	EXPECT_EQ(run.out, "");
+	EXPECT_EQ(run.err, verdict_line(message));
+	EXPECT_EQ(listing(folder), std::vector<std::string>{});
+}
+
+Picture expect_one_picture(const RunResult &run, const std::string &folder, const std::string &name)
+{
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.out, "");
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(listing(folder), std::vector<std::string>{name}) << "a picture and nothing else";
+	return read_picture(read_all(folder + "/" + name));
+}
+
+bool is_wrong_count(const std::string &message)
+{
+	return message.rfind("Wrong count", 0) == 0;
+}
+
+// The output picture: the team's marks, and every digit they break, where the
+// output was read whole; where it broke off, the rows above its line at fault.
+void expect_output_picture(const RunResult &run, const Files &files, const MessageCase &c, const std::string &message)
+{
+	if (c.kattis == KJ) {
+		expect_no_picture(run, files.feedback, message);
+		return;
+	}
+	const Picture picture = expect_one_picture(run, files.feedback, "judgeimage.svg");
+	EXPECT_EQ(picture.title, title_of(message));
+	const Rows digits = file_rows(c.puzzle, true);
+	const Rows answer = file_rows(c.answer, false);
+	const int rows = static_cast<int>(digits.size()), cols = static_cast<int>(digits[0].size());
+	const auto at = [](const Rows &grid, int r, int col) {
+		return grid[static_cast<size_t>(r)][static_cast<size_t>(col)];
+	};
+	if (message.empty() || is_wrong_count(message)) {
+		const Rows counts = expected_digits(answer);
+		expect_cells(picture, rows, cols, [&](int r, int col) {
+			const bool marked = at(answer, r, col) == 'X';
+			if (at(counts, r, col) != at(digits, r, col))
+				return marked ? "key-wrong-mark" : "key-wrong";
+			return marked ? "key-mark" : "key-blank";
+		});
+		if (message.empty())
+			expect_outline(picture, {});
+		else
+			expect_outline(picture, {{"verdict-cell", named_line(message) - 1, named_pos(message) - 1, 1, 1}});
+		return;
+	}
+	// A fault on a row's line: the rows above it were read. After the last row: all were.
+	const int fault_line = named_line(message);
+	const int rows_read = fault_line > 0 ? fault_line - 1 : rows;
+	expect_cells(picture, rows, cols, [&](int r, int col) {
+		if (r >= rows_read)
+			return "key-unread";
+		return at(answer, r, col) == 'X' ? "key-mark" : "key-blank";
+	});
+	if (fault_line > 0)
+		expect_outline(picture, {{"fault-line", rows_read, 0, 1, cols}});
+	else
+		expect_outline(picture, {});
+}
+
+// The input picture: the digits' shades, tinted where the answer marks a
+// cell; the first digit that the answer breaks, if any, outlined.
+void expect_input_picture(const RunResult &run, const Files &files, const MessageCase &c, const std::string &message)
+{
+	if (!message.empty() && !is_wrong_count(message)) {
+		expect_no_picture(run, files.work, message);
+		return;
+	}
+	const Picture picture = expect_one_picture(run, files.work, "testcase.svg");
+	const Rows digits = file_rows(c.puzzle, true);
+	const Rows answer = file_rows(c.answer, false);
+	const int rows = static_cast<int>(digits.size()), cols = static_cast<int>(digits[0].size());
+	EXPECT_EQ(picture.title, message.empty() ? std::to_string(rows) + " \u00d7 " + std::to_string(cols) +
+	                                               " puzzle with its answer"
+	                                         : title_of(message));
+	expect_cells(picture, rows, cols, [&](int r, int col) {
+		const char digit = digits[static_cast<size_t>(r)][static_cast<size_t>(col)];
+		const bool marked = answer[static_cast<size_t>(r)][static_cast<size_t>(col)] == 'X';
+		return std::string(marked ? "key-mark-" : "key-digit-") + digit;
+	});
+	if (message.empty())
+		expect_outline(picture, {});
+	else
+		expect_outline(picture, {{"verdict-cell", named_line(message) - 1, named_pos(message) - 1, 1, 1}});
+}
+
 std::vector<TableCase> table()
 {
 	std::vector<TableCase> cases;
@@ -274,7 +458,7 @@ std::vector<TableCase> table()
 		for (const Variant &variant : variants_of(front))
 			for (const MessageCase &c : MESSAGES) {
 				// Standard input is always there: it cannot fail to open.
-				if (front == Front::kattis && c.answer == MISSING)
+				if ((front == Front::kattis || front == Front::visualizer) && c.answer == MISSING)
 					continue;
 				cases.push_back({&c, variant});
 			}
@@ -295,7 +479,8 @@ std::string unix_lines(const std::string &text)
 	return replace_all(text, "\r\n", "\n");
 }
 
-RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path)
+RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
+                      const std::string &cwd = "")
 {
 	std::vector<std::string> argv;
 	if (!v.wine.empty()) {
@@ -304,7 +489,7 @@ RunResult run_variant(const Variant &v, const std::vector<std::string> &args, co
 	}
 	argv.push_back(v.program);
 	argv.insert(argv.end(), args.begin(), args.end());
-	RunResult run = run_program(argv[0], argv, stdin_path);
+	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
 	if (!v.wine.empty()) {
 		run.out = unix_lines(run.out);
 		run.err = unix_lines(run.err);
@@ -354,6 +539,14 @@ TEST_P(Message, Verdict)
 	case Front::tps:
 		expect_tps(run_variant(v, {files.puzzle, files.judge_answer, files.answer}, "/dev/null"), c.cms, message);
 		break;
+	case Front::visualizer:
+		expect_output_picture(run_variant(v, {files.puzzle, files.judge_answer, files.feedback, "some_arg"}, files.answer),
+		                      files, c, message);
+		break;
+	case Front::input_visualizer:
+		expect_input_picture(run_variant(v, {files.puzzle, files.answer, "some_arg"}, "/dev/null", files.work), files, c,
+		                     message);
+		break;
 	case Front::input_validator:
 	case Front::testlib_validator:
 		FAIL() << "a validator in the checkers' table";
@@ -391,7 +584,7 @@ std::vector<Variant> writing_variants()
 {
 	std::vector<Variant> writing;
 	for (const Variant &variant : all_variants())
-		if (variant.front != Front::testlib_validator)
+		if (variant.front != Front::testlib_validator && !is_visualizer(variant.front))
 			writing.push_back(variant);
 	return writing;
 }
@@ -427,6 +620,19 @@ TEST_P(Call, WrongArguments)
 		// They take the puzzle on standard input and any flags at all.
 		EXPECT_EQ(exit_code(run), GetParam().front == Front::input_validator ? KA : TOK);
 		break;
+	case Front::visualizer:
+		EXPECT_EQ(exit_code(run), 1);
+		EXPECT_EQ(run.out, "");
+		EXPECT_TRUE(std::regex_match(
+		    run.err, std::regex("Error: Usage: [^ \n]+ input judge-answer feedback-dir \\[args\\.\\.\\.\\] < team-output\n")))
+		    << run.err;
+		break;
+	case Front::input_visualizer:
+		EXPECT_EQ(exit_code(run), 1);
+		EXPECT_EQ(run.out, "");
+		EXPECT_TRUE(std::regex_match(run.err, std::regex("Error: Usage: [^ \n]+ input answer \\[args\\.\\.\\.\\]\n")))
+		    << run.err;
+		break;
 	}
 }
 
@@ -454,6 +660,9 @@ TEST_P(LostVerdict, IsNeverSuccess)
 		break;
 	case Front::testlib_validator:
 		FAIL() << "a valid puzzle gives the testlib validator no output to lose";
+	case Front::visualizer:
+	case Front::input_visualizer:
+		FAIL() << "a visualizer's picture is lost in its folder, not on standard output";
 	case Front::cms:
 	case Front::tps:
 		argv.insert(argv.end(), {files.puzzle, files.judge_answer, files.answer});
@@ -476,7 +685,7 @@ std::vector<Variant> stdin_variants()
 	std::vector<Variant> reading;
 	for (const Variant &variant : all_variants())
 		if (variant.front == Front::kattis || variant.front == Front::input_validator ||
-		    variant.front == Front::testlib_validator)
+		    variant.front == Front::testlib_validator || variant.front == Front::visualizer)
 			reading.push_back(variant);
 	return reading;
 }
@@ -505,6 +714,12 @@ TEST_P(SlowInput, WaitsForItsData)
 		run = run_program_fed(program(), argv, pieces(PUZZLE));
 		EXPECT_EQ(exit_code(run), KA) << run.out;
 		break;
+	case Front::visualizer:
+		argv.insert(argv.end(), {files.puzzle, files.judge_answer, files.feedback});
+		run = run_program_fed(program(), argv, pieces(ANSWER));
+		EXPECT_EQ(exit_code(run), 0) << run.err;
+		EXPECT_EQ(read_picture(read_all(files.feedback + "/judgeimage.svg")).title, "OK");
+		break;
 	default:
 		run = run_program_fed(program(), argv, pieces(PUZZLE));
 		EXPECT_EQ(exit_code(run), TOK) << run.err;
@@ -519,6 +734,133 @@ const auto variant_name = [](const testing::TestParamInfo<Variant> &param_info) 
 INSTANTIATE_TEST_SUITE_P(Front, Call, testing::ValuesIn(all_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
+
+// A picture that cannot be put in place: no folder, a file where the folder
+// should be, a folder where the picture should be. Each is one line on
+// standard error and a failure status, and leaves nothing behind, not even
+// the picture's temporary file.
+class PictureFolder : public Call {};
+
+std::vector<Variant> visualizer_variants()
+{
+	std::vector<Variant> visualizers;
+	for (const Variant &variant : all_variants())
+		if (is_visualizer(variant.front))
+			visualizers.push_back(variant);
+	return visualizers;
+}
+
+struct FolderCase {
+	const char *name;
+	const char *reason;
+};
+
+const FolderCase FOLDER_CASES[] = {
+	{"missing", "No such file or directory"},
+	{"a_file", "Not a directory"},
+	{"picture_is_a_folder", "Is a directory"},
+};
+
+TEST_P(PictureFolder, LeavesNothing)
+{
+	const bool output = GetParam().front == Front::visualizer;
+	const std::string image = output ? "judgeimage.svg" : "testcase.svg";
+	for (const FolderCase &c : FOLDER_CASES) {
+		SCOPED_TRACE(c.name);
+		const std::string folder = files.dir.path + "/" + c.name;
+		const std::string name = std::string(c.name);
+		if (name == "a_file")
+			write_file(folder, "");
+		if (name == "picture_is_a_folder")
+			fs::create_directories(folder + "/" + image);
+		RunResult run;
+		std::string shown = folder;
+		if (output) {
+			run = run_program(program(), {program(), files.puzzle, files.judge_answer, folder}, files.answer);
+		} else if (name == "missing") {
+			// A working folder that is gone by the time the program starts.
+			fs::create_directory(folder);
+			const std::string script = "cd \"$1\" && rmdir \"$1\" && exec \"$2\" \"$3\" \"$4\"";
+			run = run_program("/bin/sh", {"/bin/sh", "-c", script, "sh", folder, program(), files.puzzle, files.answer});
+			shown = ".";
+		} else if (name == "a_file") {
+			continue;  // no program can start in a file
+		} else {
+			run = run_program_in(folder, program(), {program(), files.puzzle, files.answer});
+			shown = ".";
+		}
+		EXPECT_EQ(exit_code(run), 1);
+		EXPECT_EQ(run.out, "");
+		const std::string reason = "Error: Can't write the picture " + shown + "/" + image + ": " + c.reason + "\n";
+		if (GetParam().label == "kit" && name == "missing") {
+			// The kit's run script is a shell script, and the shell says on
+			// its own line that it has no working folder before it starts the
+			// program.
+			EXPECT_TRUE(run.err.size() >= reason.size() && run.err.compare(run.err.size() - reason.size(),
+			                                                                reason.size(), reason) == 0)
+			    << run.err;
+		} else {
+			EXPECT_EQ(run.err, reason);
+		}
+		if (name == "missing") {
+			EXPECT_FALSE(fs::exists(folder));
+		}
+		if (name == "picture_is_a_folder") {
+			EXPECT_EQ(listing(folder), std::vector<std::string>{image});
+			EXPECT_TRUE(fs::is_directory(folder + "/" + image));
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Front, PictureFolder, testing::ValuesIn(visualizer_variants()), variant_name);
+
+// The largest pictures stay small enough to send and to open: 600 x 600 with
+// every cell told apart, and the largest grid whose digits are written out,
+// with a note in every cell.
+std::string puzzle_text(const Rows &digits)
+{
+	std::string text = std::to_string(digits.size()) + " " + std::to_string(digits[0].size()) + "\n";
+	for (const std::string &row : digits)
+		text += row + "\n";
+	return text;
+}
+
+std::string answer_text(const Rows &answer)
+{
+	std::string text;
+	for (const std::string &row : answer)
+		text += row + "\n";
+	return text;
+}
+
+constexpr uintmax_t PICTURE_SIZE_MAX = 1000000;
+
+TEST(Picture, LargestStayUnderOneMegabyte)
+{
+	std::mt19937 rng(7);
+	for (int side : {600, 85}) {
+		SCOPED_TRACE(side);
+		TempDir dir;
+		const Rows judge = random_answer(rng, side, side, 0.5);
+		// Another answer breaks nearly every digit of the puzzle the first one makes.
+		const Rows team = random_answer(rng, side, side, 0.5);
+		write_file(dir.path + "/puzzle", puzzle_text(expected_digits(judge)));
+		write_file(dir.path + "/judge", answer_text(judge));
+		write_file(dir.path + "/team", answer_text(team));
+		const std::string output = build_dir() + "/gridcheck-visualizer";
+		RunResult drawn = run_program(output, {output, dir.path + "/puzzle", dir.path + "/judge", dir.path}, dir.path + "/team");
+		ASSERT_EQ(exit_code(drawn), 0) << drawn.err;
+		const std::string input = build_dir() + "/gridcheck-input-visualizer";
+		RunResult shaded = run_program_in(dir.path, input, {input, dir.path + "/puzzle", dir.path + "/judge"});
+		ASSERT_EQ(exit_code(shaded), 0) << shaded.err;
+		for (const char *name : {"judgeimage.svg", "testcase.svg"}) {
+			const uintmax_t size = fs::file_size(dir.path + "/" + name);
+			EXPECT_LE(size, PICTURE_SIZE_MAX) << name;
+			const Picture picture = read_picture(read_all(dir.path + "/" + name));
+			EXPECT_EQ(picture.rows, side);
+		}
+	}
+}
 
 
 // testlib's optional report: plain text without -appes, any other sixth
@@ -549,7 +891,8 @@ TEST(Testlib, ReportForms)
 }
 
 // The example package's data through the kit, as a judge host runs it: every
-// puzzle passes the input validator and every answer file the output validator.
+// puzzle passes the input validator and every answer file the output
+// validator, and both visualizers draw every pair.
 TEST(ExamplePackage, KitAcceptsItsData)
 {
 	const std::string kit = GRIDCHECK_KIT_BUILT_DIR;
@@ -565,6 +908,16 @@ TEST(ExamplePackage, KitAcceptsItsData)
 		std::string run = kit + "/output_validator/run";
 		RunResult judged = run_program(run, {run, in, ans, feedback.path + "/"}, ans);
 		EXPECT_EQ(exit_code(judged), KA) << ans << ": " << read_all(feedback.path + "/judgemessage.txt");
+		// The visualizers draw each pair: the answer file as a team's output, and the puzzle under it.
+		TempDir pictures;
+		std::string output = kit + "/output_visualizer/run";
+		RunResult drawn = run_program(output, {output, in, ans, pictures.path}, ans);
+		EXPECT_EQ(exit_code(drawn), 0) << ans << ": " << drawn.err;
+		EXPECT_EQ(read_picture(read_all(pictures.path + "/judgeimage.svg")).title, "OK");
+		std::string input = kit + "/input_visualizer/run";
+		RunResult shaded = run_program_in(pictures.path, input, {input, in, ans});
+		EXPECT_EQ(exit_code(shaded), 0) << in << ": " << shaded.err;
+		EXPECT_EQ(read_picture(read_all(pictures.path + "/testcase.svg")).title.find("Error"), std::string::npos);
 		++pairs;
 	}
 	EXPECT_GT(pairs, 0) << "no data found in " << GRIDCHECK_EXAMPLE_DATA;

@@ -55,6 +55,7 @@ struct Streams {
 	const char *stdin_path = "/dev/null";
 	int stdin_fd = -1;  // a descriptor to read from instead of stdin_path
 	std::string stdout_path;
+	std::string cwd;  // the child's working folder, or "" for this process's
 };
 
 // Every child starts with SIGPIPE at its default, as a judge starts it, even
@@ -91,6 +92,8 @@ pid_t start(const char *program, char *const argv[], const Streams &streams, cha
 		posix_spawn_file_actions_addopen(&actions, 1, streams.stdout_path.c_str(), O_WRONLY, 0);
 	}
 	posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+	if (!streams.cwd.empty())
+		posix_spawn_file_actions_addchdir_np(&actions, streams.cwd.c_str());
 	posix_spawnattr_t attr;
 	default_sigpipe(&attr);
 	pid_t pid;
@@ -174,6 +177,16 @@ RunResult run_program(const std::string &program, const std::vector<std::string>
 		return spawn(program.c_str(), args.data(), stdin_path.c_str(), environ, stdout_path);
 	std::vector<char *> envp = c_strings(*env);
 	return spawn(program.c_str(), args.data(), stdin_path.c_str(), envp.data(), stdout_path);
+}
+
+RunResult run_program_in(const std::string &cwd, const std::string &program, const std::vector<std::string> &argv,
+                         const std::string &stdin_path)
+{
+	std::vector<char *> args = c_strings(argv);
+	Streams streams;
+	streams.stdin_path = stdin_path.c_str();
+	streams.cwd = cwd;
+	return spawn_fed(program.c_str(), args.data(), streams, environ, [] {});
 }
 
 RunResult run_program_fed(const std::string &program, const std::vector<std::string> &argv,

@@ -29,6 +29,10 @@ RunResult run_program(const std::string &program, const std::vector<std::string>
                       const std::vector<std::string> *env = nullptr,
                       const std::string &stdout_path = "");
 
+// Runs any program as run_program does, in the working folder given.
+RunResult run_program_in(const std::string &cwd, const std::string &program, const std::vector<std::string> &argv,
+                         const std::string &stdin_path = "/dev/null");
+
 // Runs a program whose standard input is a pipe set not to block, as some
 // judges hand over, fed the chunks one by one, each after a pause long enough
 // for the program to find the pipe empty.

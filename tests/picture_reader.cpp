@@ -1,0 +1,228 @@
+#include "picture_reader.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+[[noreturn]] void refuse(const std::string &why)
+{
+	throw PictureError(why);
+}
+
+int base64_value(char ch)
+{
+	static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+	size_t at = ALPHABET.find(ch);
+	if (at == std::string::npos)
+		refuse(std::string("not a base64 character: ") + ch);
+	return static_cast<int>(at);
+}
+
+uint32_t big_endian(const std::string &bytes, size_t at)
+{
+	if (at + 4 > bytes.size())
+		refuse("the PNG ends inside a number");
+	uint32_t value = 0;
+	for (size_t i = 0; i < 4; ++i)
+		value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+	return value;
+}
+
+struct Chunk {
+	std::string type;
+	std::string data;
+};
+
+std::vector<Chunk> png_chunks(const std::string &bytes)
+{
+	static const std::string SIGNATURE = "\x89PNG\r\n\x1a\n";
+	if (bytes.compare(0, SIGNATURE.size(), SIGNATURE) != 0)
+		refuse("no PNG signature");
+	std::vector<Chunk> chunks;
+	size_t at = SIGNATURE.size();
+	while (at < bytes.size()) {
+		const uint32_t len = big_endian(bytes, at);
+		if (at + 12 + len > bytes.size())
+			refuse("a PNG chunk runs past the end");
+		const std::string typed = bytes.substr(at + 4, 4 + len);
+		const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size()));
+		if (crc != big_endian(bytes, at + 8 + len))
+			refuse("a CRC does not match in chunk " + typed.substr(0, 4));
+		chunks.push_back({typed.substr(0, 4), typed.substr(4)});
+		at += 12 + len;
+	}
+	if (chunks.empty() || chunks.front().type != "IHDR" || chunks.back().type != "IEND")
+		refuse("the PNG does not start with IHDR and end with IEND");
+	return chunks;
+}
+
+int paeth(int left, int up, int up_left)
+{
+	const int p = left + up - up_left;
+	const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - up_left);
+	return pa <= pb && pa <= pc ? left : pb <= pc ? up : up_left;
+}
+
+// One byte a pixel: each filter looks at the byte to the left, above, and above left.
+std::vector<unsigned char> unfilter(const std::string &raw, int width, int height)
+{
+	const size_t stride = static_cast<size_t>(width) + 1;
+	if (raw.size() != stride * static_cast<size_t>(height))
+		refuse("the image data has " + std::to_string(raw.size()) + " bytes, not " +
+		       std::to_string(stride * static_cast<size_t>(height)));
+	std::vector<unsigned char> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+	for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+		const int filter = static_cast<unsigned char>(raw[y * stride]);
+		for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+			const int byte = static_cast<unsigned char>(raw[y * stride + 1 + x]);
+			const size_t at = y * static_cast<size_t>(width) + x;
+			const int left = x > 0 ? out[at - 1] : 0;
+			const int up = y > 0 ? out[at - static_cast<size_t>(width)] : 0;
+			const int up_left = x > 0 && y > 0 ? out[at - static_cast<size_t>(width) - 1] : 0;
+			const int predictions[] = {0, left, up, (left + up) / 2, paeth(left, up, up_left)};
+			if (filter > 4)
+				refuse("an unknown row filter " + std::to_string(filter));
+			out[at] = static_cast<unsigned char>(byte + predictions[filter]);
+		}
+	}
+	return out;
+}
+
+std::string inflate_all(const std::string &stream, size_t expected)
+{
+	std::string out(expected + 1, '\0');
+	uLongf out_len = static_cast<uLongf>(out.size());
+	if (uncompress(reinterpret_cast<Bytef *>(out.data()), &out_len, reinterpret_cast<const Bytef *>(stream.data()),
+	               static_cast<uLong>(stream.size())) != Z_OK)
+		refuse("the image data is no zlib stream, or its Adler-32 does not match");
+	out.resize(out_len);
+	return out;
+}
+
+std::string unescape(std::string text)
+{
+	const std::pair<std::string, std::string> entities[] = {
+	    {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+	for (const auto &[entity, ch] : entities)
+		for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+			text.replace(at, entity.size(), ch);
+	return text;
+}
+
+Rgb hex_colour(const std::string &hex)
+{
+	return {std::stoi(hex.substr(0, 2), nullptr, 16), std::stoi(hex.substr(2, 2), nullptr, 16),
+	        std::stoi(hex.substr(4, 2), nullptr, 16)};
+}
+
+} // namespace
+
+std::string decode_base64(const std::string &text)
+{
+	if (text.size() % 4 != 0)
+		refuse("base64 of a length that is not a multiple of 4");
+	std::string out;
+	for (size_t i = 0; i < text.size(); i += 4) {
+		const bool last = i + 4 == text.size();
+		const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+		uint32_t group = 0;
+		for (size_t j = 0; j < 4; ++j)
+			group = group << 6 | static_cast<uint32_t>(j >= 4 - static_cast<size_t>(pad) ? 0 : base64_value(text[i + j]));
+		out += static_cast<char>(group >> 16);
+		if (pad < 2)
+			out += static_cast<char>(group >> 8 & 0xff);
+		if (pad < 1)
+			out += static_cast<char>(group & 0xff);
+	}
+	return out;
+}
+
+DecodedPng decode_png(const std::string &bytes)
+{
+	const std::vector<Chunk> chunks = png_chunks(bytes);
+	const std::string &header = chunks.front().data;
+	if (header.size() != 13)
+		refuse("an IHDR that is not 13 bytes");
+	DecodedPng png;
+	png.width = static_cast<int>(big_endian(header, 0));
+	png.height = static_cast<int>(big_endian(header, 4));
+	if (header[8] != 8 || header[9] != 3 || header[10] != 0 || header[11] != 0 || header[12] != 0)
+		refuse("not an 8-bit palette image, or one compressed, filtered or interlaced in an unknown way");
+	std::string palette, data;
+	for (const Chunk &chunk : chunks) {
+		if (chunk.type == "PLTE")
+			palette = chunk.data;
+		if (chunk.type == "IDAT")
+			data += chunk.data;
+	}
+	if (palette.empty() || palette.size() % 3 != 0 || palette.size() > 3 * 256)
+		refuse("no palette of whole colours");
+	const std::vector<unsigned char> indices =
+	    unfilter(inflate_all(data, static_cast<size_t>(png.height) * (static_cast<size_t>(png.width) + 1)), png.width,
+	             png.height);
+	for (unsigned char index : indices) {
+		if (3u * index >= palette.size())
+			refuse("a pixel outside the palette");
+		const auto channel = [&](int i) { return static_cast<int>(static_cast<unsigned char>(palette[3u * index + static_cast<unsigned>(i)])); };
+		png.pixels.push_back({channel(0), channel(1), channel(2)});
+	}
+	return png;
+}
+
+Picture read_picture(const std::string &svg)
+{
+	if (svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) != 0)
+		refuse("the file does not start as an SVG");
+	if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0)
+		refuse("the file does not end with </svg>: cut short?");
+	Picture picture;
+	const size_t image = svg.find("<image id=\"cells\" data-rows=\"");
+	const size_t data = svg.find("href=\"data:image/png;base64,", image);
+	if (image == std::string::npos || data == std::string::npos)
+		refuse("no image of the cells");
+	// The key stands before the cells and the outlines after them: the
+	// patterns are not run over the long text of the image.
+	const std::string before = svg.substr(0, image);
+	std::smatch match;
+	if (!std::regex_search(before, match, std::regex("<title>([^<]*)</title>")))
+		refuse("no title");
+	picture.title = unescape(match[1]);
+	const std::regex swatch("<rect id=\"(key-[a-z0-9-]+)\"[^>]* fill=\"#([0-9a-f]{6})\"");
+	for (auto it = std::sregex_iterator(before.begin(), before.end(), swatch); it != std::sregex_iterator(); ++it)
+		picture.keys[(*it)[1]] = hex_colour((*it)[2]);
+	const std::string after = svg.substr(svg.find('"', data + 6));
+	const std::regex outline(
+	    "<g id=\"([a-z-]+)\" data-row=\"(\\d+)\" data-col=\"(\\d+)\" data-rows=\"(\\d+)\" data-cols=\"(\\d+)\"");
+	for (auto it = std::sregex_iterator(after.begin(), after.end(), outline); it != std::sregex_iterator(); ++it)
+		picture.outlines.push_back(
+		    {(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoi((*it)[5])});
+	const std::string head = svg.substr(image, data - image);
+	if (!std::regex_search(head, match, std::regex("data-rows=\"(\\d+)\" data-cols=\"(\\d+)\"")))
+		refuse("the image does not say its rows and columns");
+	picture.rows = std::stoi(match[1]);
+	picture.cols = std::stoi(match[2]);
+	const size_t start = data + std::string("href=\"data:image/png;base64,").size();
+	const size_t end = svg.find('"', start);
+	const DecodedPng png = decode_png(decode_base64(svg.substr(start, end - start)));
+	if (png.width != picture.cols || png.height != picture.rows)
+		refuse("the image is " + std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels for " +
+		       std::to_string(picture.cols) + " x " + std::to_string(picture.rows) + " cells");
+	picture.cells = png.pixels;
+	return picture;
+}
+
+std::string read_file(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	if (!in)
+		refuse("cannot open " + path);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}

@@ -1,0 +1,58 @@
+// Reads back a visualizer's picture as a viewer would: the SVG's title, the
+// colours of its key's swatches and of its outline, and the PNG of its cells,
+// decoded with zlib, every chunk's CRC checked, to the colour of each cell.
+// Any departure from a well-formed file throws.
+#ifndef GRIDCHECK_PICTURE_READER_H
+#define GRIDCHECK_PICTURE_READER_H
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Rgb {
+	int red = 0;
+	int green = 0;
+	int blue = 0;
+	bool operator==(const Rgb &other) const
+	{
+		return red == other.red && green == other.green && blue == other.blue;
+	}
+	bool operator!=(const Rgb &other) const { return !(*this == other); }
+};
+
+// The cells outlined, from (row, col), both from 0.
+struct Outline {
+	std::string id;
+	int row = 0;
+	int col = 0;
+	int rows = 0;
+	int cols = 0;
+};
+
+struct DecodedPng {
+	int width = 0;
+	int height = 0;
+	std::vector<Rgb> pixels;  // row by row
+};
+
+struct Picture {
+	std::string title;               // the <title>, its entities resolved
+	std::map<std::string, Rgb> keys; // each swatch's fill, by its id
+	std::vector<Outline> outlines;
+	int rows = 0;
+	int cols = 0;
+	std::vector<Rgb> cells;  // row by row
+	Rgb cell(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
+};
+
+struct PictureError : std::runtime_error {
+	using std::runtime_error::runtime_error;
+};
+
+std::string decode_base64(const std::string &text);
+DecodedPng decode_png(const std::string &bytes);
+Picture read_picture(const std::string &svg);
+std::string read_file(const std::string &path);
+
+#endif
