@@ -9,7 +9,7 @@
 // and one line on standard error says why.
 #include <cstdlib>
 
-#include "picture.h"
+#include "gridcheck.h"
 
 constexpr int INPUT_PICTURE_MIN_ARGC = 3;
 constexpr int INPUT_PICTURE_FAILED = 1;

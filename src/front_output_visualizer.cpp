@@ -9,7 +9,7 @@
 // standard error says why.
 #include <cstdlib>
 
-#include "picture.h"
+#include "gridcheck.h"
 
 // input judge_answer feedback_dir, then any arguments the judge adds.
 constexpr int VISUALIZER_MIN_ARGC = 4;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "picture.h"
+#include "gridcheck.h"
 
 // Each row of the raster as PNG stores it: a filter byte, 0 for none, then one
 // palette index a pixel.

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "picture.h"
+#include "gridcheck.h"
 #include "picture_reader.h"
 
 namespace fs = std::filesystem;
