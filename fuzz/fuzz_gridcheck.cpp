@@ -168,7 +168,7 @@ enum Base { FILE_START, LINE_START, FILE_END, LINE_START_FROM_END };
 
 // The reader's own sizes: steps over blanks, line pieces, whitespace blocks
 // and refills.
-const size_t STEPS[] = {64, 699, 4096, 128 * 1024};
+const size_t STEPS[] = {BLANK_STEP_BYTES, LINE_PIECE_BYTES, WHITESPACE_BLOCK_BYTES, REFILL_BYTES};
 
 // What runs are made of, beside single bytes: whitespace of every kind, blank
 // lines, rows, and garbage that repeats as whitespace does.

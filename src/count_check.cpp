@@ -20,7 +20,7 @@ char mark_count_digit(int row, int col)
 	return static_cast<char>('0' + k);
 }
 
-static bool cell_is_wrong(int row, int col)
+bool cell_is_wrong(int row, int col)
 {
 	return mark_count_digit(row, col) != count_grid[row][col];
 }

@@ -83,17 +83,6 @@ static bool is_answer_mark(int row, int col)
 	return mark_grid[row][col] == MARKED;
 }
 
-static bool answer_breaks(int row, int col)
-{
-	return mark_count_digit(row, col) != count_grid[row][col];
-}
-
-// Where the answer breaks a digit, its cell's corner shows what the marks make of it.
-static char answer_count_note(int row, int col)
-{
-	return answer_breaks(row, col) ? mark_count_digit(row, col) : '\0';
-}
-
 struct answer_summary {
 	int marks;
 	int broken;
@@ -108,7 +97,7 @@ static answer_summary paint_puzzle_cells()
 			const bool marked = is_answer_mark(row, col);
 			paint_cell(row, col, (marked ? MARKED_SHADES : 0) + (count_grid[row][col] - '0'));
 			summary.marks += marked;
-			if (answer_breaks(row, col) && summary.broken++ == 0)
+			if (cell_is_wrong(row, col) && summary.broken++ == 0)
 				summary.first_broken = {row, col, 1, 1};
 		}
 	return summary;
@@ -136,7 +125,7 @@ static picture_plan puzzle_plan(verdict_class verdict, const char *message, cons
 	}
 	return {input_palette,  INPUT_COLOURS, input_keys, satisfied ? INPUT_COLOURS : INPUT_COLOURS + BROKEN_KEYS,
 	        input_title,    input_subtitle, satisfied ? nullptr : &first_broken_cell,
-	        "verdict-cell", answer_count_note};
+	        "verdict-cell", wrong_count_note};
 }
 
 void end_run(verdict_class verdict, const char *message)

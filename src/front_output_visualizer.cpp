@@ -71,17 +71,6 @@ static bool is_team_mark(int row, int col)
 	return mark_grid[row][col] == MARKED;
 }
 
-static bool breaks_digit(int row, int col)
-{
-	return mark_count_digit(row, col) != count_grid[row][col];
-}
-
-// Where a digit is wrong, its cell's corner shows what the marks make of it.
-static char marks_made(int row, int col)
-{
-	return breaks_digit(row, col) ? mark_count_digit(row, col) : '\0';
-}
-
 struct judged_grid {
 	int marks;
 	int wrong;
@@ -94,7 +83,7 @@ static judged_grid paint_judged_cells()
 	for (int row = 0; row < row_count; ++row)
 		for (int col = 0; col < col_count; ++col) {
 			const bool marked = is_team_mark(row, col);
-			const bool wrong = breaks_digit(row, col);
+			const bool wrong = cell_is_wrong(row, col);
 			paint_cell(row, col, wrong ? (marked ? WRONG_MARK : WRONG_BLANK) : (marked ? SHOWN_MARK : SHOWN_BLANK));
 			if (wrong && judged.wrong++ == 0)
 				judged.first_wrong = {row, col, 1, 1};
@@ -133,7 +122,7 @@ static picture_plan judged_plan(verdict_class verdict, const judged_grid &judged
 		         row_count, col_count, judged.marks, judged.wrong, judged.wrong == 1 ? "" : "s");
 	const bool accepted = verdict == VERDICT_ACCEPTED;
 	return {OUTPUT_PALETTE, OUTPUT_COLOURS, JUDGED_KEYS, accepted ? ACCEPTED_KEY_COUNT : JUDGED_KEY_COUNT,
-	        title_text, subtitle_text, accepted ? nullptr : &outlined_cells, "verdict-cell", marks_made};
+	        title_text, subtitle_text, accepted ? nullptr : &outlined_cells, "verdict-cell", wrong_count_note};
 }
 
 static picture_plan malformed_plan(int marks)

@@ -26,16 +26,10 @@ bool plan_run(int argc, char **argv, run_plan *plan)
 	return true;
 }
 
-static bool is_judged(verdict_class verdict)
-{
-	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_ANSWER_FAULT ||
-	       verdict == VERDICT_WRONG_COUNT;
-}
-
 void end_run(verdict_class verdict, const char *message)
 {
 	// A fault of the puzzle gives no score: TPS reports the failed checker.
-	if (!is_judged(verdict)) {
+	if (!judges_the_answer(verdict)) {
 		write_verdict_line(stderr, verdict, message);
 		exit(TPS_JUDGE_ERROR);
 	}

@@ -54,6 +54,9 @@ bool plan_run(int argc, char **argv, run_plan *plan);
 // as every front end that shows it writes it. False when it could not be
 // written and flushed in full.
 bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
+// Whether a verdict judges the answer (accepted, malformed, a wrong count),
+// rather than the judge's own files or the call.
+bool judges_the_answer(verdict_class verdict);
 // The same line without its line feed, into text, cut to fit size bytes.
 void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message);
 
@@ -143,6 +146,8 @@ void read_output_stream(FILE *stream);
 
 // count_check.cpp: the rule of the puzzle.
 char mark_count_digit(int row, int col);
+// Whether the digit of a cell differs from the count of its block.
+bool cell_is_wrong(int row, int col);
 void verify_counts();
 
 // solver.cpp: whether a puzzle has an answer, whether only one, and where it fails.
@@ -208,6 +213,8 @@ struct picture_plan {
 	char (*note)(int row, int col);  // null for none
 };
 
+// A plan's note for a cell whose digit is wrong: what its marks count to.
+char wrong_count_note(int row, int col);
 // Sets a cell's colour, an index into the plan's palette.
 void paint_cell(int row, int col, int colour);
 

@@ -726,3 +726,8 @@ const char *write_picture(const char *folder, const char *name, const picture_pl
 	remove(part_path);
 	return write_failure(error);
 }
+
+char wrong_count_note(int row, int col)
+{
+	return cell_is_wrong(row, col) ? mark_count_digit(row, col) : '\0';
+}

@@ -18,3 +18,8 @@ void format_verdict_line(char *text, size_t size, verdict_class verdict, const c
 	else
 		snprintf(text, size, "%s%s", FAULT_PREFIX, message);
 }
+
+bool judges_the_answer(verdict_class verdict)
+{
+	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_ANSWER_FAULT || verdict == VERDICT_WRONG_COUNT;
+}

@@ -19,17 +19,6 @@ Rows answer_from_bits(int rows, int cols, unsigned bits)
 	return answer;
 }
 
-void load(const Rows &answer, const Rows &digits)
-{
-	row_count = static_cast<int32_t>(answer.size());
-	col_count = static_cast<int32_t>(answer[0].size());
-	for (int r = 0; r < row_count; ++r)
-		for (int c = 0; c < col_count; ++c) {
-			mark_grid[r][c] = answer[static_cast<size_t>(r)][static_cast<size_t>(c)];
-			count_grid[r][c] = digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
-		}
-}
-
 const int SMALL_SHAPES[][2] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {2, 5}, {3, 4}, {4, 3}};
 
 template <typename Visit> void for_every_small_answer(Visit visit)
@@ -43,7 +32,7 @@ TEST(CountCheck, EveryBlockOfSmallShapesIsCounted)
 {
 	for_every_small_answer([](const Rows &answer, unsigned bits) {
 		Rows digits = expected_digits(answer);
-		load(answer, digits);
+		load_grids(answer, digits);
 		for (int r = 0; r < row_count; ++r)
 			for (int c = 0; c < col_count; ++c)
 				ASSERT_EQ(mark_count_digit(r, c), digits[static_cast<size_t>(r)][static_cast<size_t>(c)])
@@ -54,7 +43,7 @@ TEST(CountCheck, EveryBlockOfSmallShapesIsCounted)
 TEST(CountCheck, EveryAnswerOfSmallShapesIsAccepted)
 {
 	for_every_small_answer([](const Rows &answer, unsigned bits) {
-		load(answer, expected_digits(answer));
+		load_grids(answer, expected_digits(answer));
 		ASSERT_EQ(check_counts_in_process(), "OK") << row_count << "x" << col_count << " answer " << bits;
 	});
 }
@@ -69,7 +58,7 @@ TEST(CountCheck, AnyWrongDigitIsTheOneNamed)
 		for (size_t c = 0; c < answer[0].size(); ++c) {
 			Rows wrong = digits;
 			++wrong[r][c];
-			load(answer, wrong);
+			load_grids(answer, wrong);
 			EXPECT_EQ(check_counts_in_process(), "Error: Wrong count on line " + std::to_string(r + 1) + ", pos " +
 			                                         std::to_string(c + 1));
 		}

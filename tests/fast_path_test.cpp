@@ -12,18 +12,11 @@
 #include "gridcheck.h"
 #include "in_process.h"
 #include "model.h"
+#include "pair_text.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// The reader's own sizes: what it reads at a time, the longest piece of a line
-// it looks at in one go, the blocks in which it tests whitespace for a
-// repeating pattern, and the step in which it passes over blanks.
-constexpr size_t REFILL_SIZE = 128 * 1024;
-constexpr size_t LINE_PIECE = 699;
-constexpr size_t REPEAT_BLOCK = 4096;
-constexpr size_t BLANK_STEP = 64;
 
 // Widths on both sides of every lane boundary up to 40, and the widest ones.
 std::vector<int> widths()
@@ -46,33 +39,6 @@ std::string line_name(const char *file, int line)
 std::string wrong_count(size_t row, size_t col)
 {
 	return "Error: Wrong count on line " + std::to_string(row + 1) + ", pos " + std::to_string(col + 1);
-}
-
-std::string puzzle_text(const Rows &digits)
-{
-	std::string text = std::to_string(digits.size()) + " " + std::to_string(digits[0].size()) + "\n";
-	for (const std::string &row : digits)
-		text += row + "\n";
-	return text;
-}
-
-std::string answer_text(const Rows &answer)
-{
-	std::string text;
-	for (const std::string &row : answer)
-		text += row + "\n";
-	return text;
-}
-
-void load(const Rows &answer, const Rows &digits)
-{
-	row_count = static_cast<int32_t>(answer.size());
-	col_count = static_cast<int32_t>(answer[0].size());
-	for (int r = 0; r < row_count; ++r)
-		for (int c = 0; c < col_count; ++c) {
-			mark_grid[r][c] = answer[static_cast<size_t>(r)][static_cast<size_t>(c)];
-			count_grid[r][c] = digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
-		}
 }
 
 // A random answer of the shape and its digits, the density varied by shape.
@@ -121,7 +87,7 @@ TEST(FastPath, EveryCountAtEveryWidth)
 		for (int cols : widths()) {
 			SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
 			Pair pair = random_pair(rows, cols);
-			load(pair.answer, pair.digits);
+			load_grids(pair.answer, pair.digits);
 			ASSERT_EQ(check_counts_in_process(), "OK");
 			// One digit wrong: that very cell is named.
 			EXPECT_EQ(first_miss(pair,
@@ -340,10 +306,10 @@ TEST(FastPath, RowEndsAtEveryWidth)
 std::vector<size_t> edges(size_t start, size_t size)
 {
 	std::vector<size_t> at;
-	for (size_t chunk = start; chunk < size; chunk = (chunk / REFILL_SIZE + 1) * REFILL_SIZE) {
-		const size_t chunk_end = std::min((chunk / REFILL_SIZE + 1) * REFILL_SIZE, size);
-		const size_t last_block = chunk + (chunk_end - chunk) / REPEAT_BLOCK * REPEAT_BLOCK;
-		for (size_t edge : {chunk, chunk + REPEAT_BLOCK, chunk + 2 * REPEAT_BLOCK, last_block - REPEAT_BLOCK,
+	for (size_t chunk = start; chunk < size; chunk = (chunk / REFILL_BYTES + 1) * REFILL_BYTES) {
+		const size_t chunk_end = std::min((chunk / REFILL_BYTES + 1) * REFILL_BYTES, size);
+		const size_t last_block = chunk + (chunk_end - chunk) / WHITESPACE_BLOCK_BYTES * WHITESPACE_BLOCK_BYTES;
+		for (size_t edge : {chunk, chunk + WHITESPACE_BLOCK_BYTES, chunk + 2 * WHITESPACE_BLOCK_BYTES, last_block - WHITESPACE_BLOCK_BYTES,
 		                    last_block, chunk_end})
 			for (size_t near : {edge - 1, edge, edge + 1})
 				at.push_back(near);
@@ -366,7 +332,7 @@ std::string repeated(const std::string &unit, size_t size)
 const std::string ONE_ROW_PUZZLE = "1 3\n221\n";
 const std::string ONE_ROW_ANSWER = "XX.";
 // Past two refills, so that a tail is read in three.
-constexpr size_t TAIL_FILE_SIZE = 2 * REFILL_SIZE + 3 * REPEAT_BLOCK + 5;
+constexpr size_t TAIL_FILE_SIZE = 2 * REFILL_BYTES + 3 * WHITESPACE_BLOCK_BYTES + 5;
 
 // A letter, the byte after the whitespace range, NUL and a high byte.
 const std::string BAD_IN_TAIL = "x\x0e\0\x80"s;
@@ -415,8 +381,8 @@ TEST(FastPath, GarbageAtEveryLongLineEdge)
 		SCOPED_TRACE("filler of " + std::to_string(filler.size()) + " bytes");
 		std::string answer = ONE_ROW_ANSWER + repeated(filler, TAIL_FILE_SIZE - ONE_ROW_ANSWER.size() - 1) + "\n";
 		ASSERT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, answer), "OK");
-		std::vector<size_t> at = edges(LINE_PIECE, answer.size() - 1);
-		for (size_t near : {LINE_PIECE - 1, LINE_PIECE, LINE_PIECE + 1, ONE_ROW_ANSWER.size()})
+		std::vector<size_t> at = edges(LINE_PIECE_BYTES, answer.size() - 1);
+		for (size_t near : {LINE_PIECE_BYTES - 1, LINE_PIECE_BYTES, LINE_PIECE_BYTES + 1, ONE_ROW_ANSWER.size()})
 			at.push_back(near);
 		for (size_t o : at) {
 			std::string changed = answer;
@@ -436,8 +402,8 @@ TEST(FastPath, RepeatingGarbageAtEveryPhase)
 	for (const std::string &unit : units)
 		for (size_t lead = 0; lead < 2 * unit.size() + 2; ++lead)
 			for (size_t blocks : {size_t{0}, size_t{1}, size_t{31}}) {
-				std::string blanks(lead + blocks * REPEAT_BLOCK, ' ');
-				std::string answer = row + blanks + repeated(unit, 3 * REPEAT_BLOCK);
+				std::string blanks(lead + blocks * WHITESPACE_BLOCK_BYTES, ' ');
+				std::string answer = row + blanks + repeated(unit, 3 * WHITESPACE_BLOCK_BYTES);
 				EXPECT_EQ(check_pair_in_process(ONE_ROW_PUZZLE, answer),
 				          "Error: Unexpected lines at end of output file")
 				    << "unit of " << unit.size() << " bytes after " << blanks.size() << " blanks";
@@ -450,9 +416,9 @@ TEST(FastPath, RepeatingGarbageAtEveryPhase)
 TEST(FastPath, GarbageAtEveryBlankPrefixOffset)
 {
 	const std::string fillers[] = {" ", "\n", " \n", "\r\n", "\t"};
-	const std::string after(2 * BLANK_STEP + 1, ' ');
+	const std::string after(2 * BLANK_STEP_BYTES + 1, ' ');
 	for (const std::string &filler : fillers)
-		for (size_t lead = 0; lead <= 3 * BLANK_STEP + 2; ++lead) {
+		for (size_t lead = 0; lead <= 3 * BLANK_STEP_BYTES + 2; ++lead) {
 			std::string blanks = repeated(filler, lead);
 			EXPECT_EQ(check_pair_in_process("1 3" + blanks + "\n221\n", ONE_ROW_ANSWER), "OK") << lead;
 			EXPECT_EQ(check_pair_in_process("1 3\n" + blanks + "x" + after + "221\n", ONE_ROW_ANSWER),
@@ -474,12 +440,12 @@ TEST(FastPath, LongLinesAcrossTheRefillEdge)
 {
 	const std::string puzzle = "3 3\n464\n696\n464\n";
 	const std::string row = "XXX";
-	const std::string long_tail(2 * LINE_PIECE, ' ');
-	for (size_t before = 1; before <= LINE_PIECE + 2; ++before) {
-		if (before > 4 && before + 4 < LINE_PIECE)
+	const std::string long_tail(2 * LINE_PIECE_BYTES, ' ');
+	for (size_t before = 1; before <= LINE_PIECE_BYTES + 2; ++before) {
+		if (before > 4 && before + 4 < LINE_PIECE_BYTES)
 			continue;
 		// Row 0 padded so that row 1 starts before bytes before the edge.
-		std::string first = row + std::string(REFILL_SIZE - before - row.size() - 1, ' ') + "\n";
+		std::string first = row + std::string(REFILL_BYTES - before - row.size() - 1, ' ') + "\n";
 		std::string answer = first + row + long_tail + "\n" + row + "\n";
 		EXPECT_EQ(check_pair_in_process(puzzle, answer), "OK") << before << " bytes before the edge";
 		std::string garbage = first + row + long_tail + "x\n" + row + "\n";
@@ -501,7 +467,7 @@ TEST(FastPath, RowsAcrossRefillEdges)
 	for (const FileRole *role : {&PUZZLE, &ANSWER}) {
 		const std::string &file = role == &PUZZLE ? puzzle : answer;
 		const size_t first = role == &PUZZLE ? header : 0;
-		for (size_t refill = REFILL_SIZE; refill < file.size(); refill += REFILL_SIZE)
+		for (size_t refill = REFILL_BYTES; refill < file.size(); refill += REFILL_BYTES)
 			for (size_t at = refill - 2; at <= refill + 2; ++at) {
 				const size_t row = (at - first) / line;
 				const size_t col = (at - first) % line;

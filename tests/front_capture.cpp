@@ -78,3 +78,14 @@ std::string check_counts_in_process()
 {
 	return run_captured([] { verify_counts(); });
 }
+
+void load_grids(const Rows &answer, const Rows &digits)
+{
+	row_count = static_cast<int32_t>(answer.size());
+	col_count = static_cast<int32_t>(answer[0].size());
+	for (int r = 0; r < row_count; ++r)
+		for (int c = 0; c < col_count; ++c) {
+			mark_grid[r][c] = answer[static_cast<size_t>(r)][static_cast<size_t>(c)];
+			count_grid[r][c] = digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
+		}
+}

@@ -19,6 +19,7 @@
 
 #include "harness.h"
 #include "model.h"
+#include "pair_text.h"
 #include "picture_reader.h"
 
 namespace fs = std::filesystem;
@@ -817,22 +818,6 @@ INSTANTIATE_TEST_SUITE_P(Front, PictureFolder, testing::ValuesIn(visualizer_vari
 // The largest pictures stay small enough to send and to open: 600 x 600 with
 // every cell told apart, and the largest grid whose digits are written out,
 // with a note in every cell.
-std::string puzzle_text(const Rows &digits)
-{
-	std::string text = std::to_string(digits.size()) + " " + std::to_string(digits[0].size()) + "\n";
-	for (const std::string &row : digits)
-		text += row + "\n";
-	return text;
-}
-
-std::string answer_text(const Rows &answer)
-{
-	std::string text;
-	for (const std::string &row : answer)
-		text += row + "\n";
-	return text;
-}
-
 constexpr uintmax_t PICTURE_SIZE_MAX = 1000000;
 
 TEST(Picture, LargestStayUnderOneMegabyte)

@@ -7,9 +7,13 @@
 
 #include <string>
 
+#include "model.h"
+
 // Both files through the puzzle, answer and count phases.
 std::string check_pair_in_process(const std::string &puzzle, const std::string &answer);
 // The count phase alone, on the dimensions and grids as the test left them.
 std::string check_counts_in_process();
+// Sets the dimensions and both grids as a count check would find them.
+void load_grids(const Rows &answer, const Rows &digits);
 
 #endif

@@ -23,12 +23,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// The reader's sizes, where its edges lie in a file or in a line.
-constexpr size_t REFILL_BYTES = 128 * 1024;
-constexpr size_t LINE_PIECE_BYTES = 699;
-constexpr size_t WHITESPACE_BLOCK_BYTES = 4096;
-constexpr size_t BLANK_STEP_BYTES = 64;
-
 constexpr int SIDE_MAX = 600;
 constexpr unsigned SEED = 20261221;
 

@@ -9,6 +9,15 @@
 
 #include "model.h"
 
+// The reader's own sizes, where its edges lie in a file or in a line: what it
+// reads at a time, the longest piece of a line it looks at in one go, the
+// blocks in which it tests whitespace for a repeating pattern, and the step
+// in which it passes over blanks. Faults are planted around them.
+constexpr size_t REFILL_BYTES = 128 * 1024;
+constexpr size_t LINE_PIECE_BYTES = 699;
+constexpr size_t WHITESPACE_BLOCK_BYTES = 4096;
+constexpr size_t BLANK_STEP_BYTES = 64;
+
 struct Layout {
 	// Before the first number, as whitespace that the header skips.
 	std::string before_header;
@@ -38,7 +47,8 @@ inline std::string rows_text(const Rows &rows, const Layout &layout)
 	return text + layout.tail;
 }
 
-inline std::string puzzle_text(const Rows &digits, const Layout &layout)
+// The plain layout, unless another is asked for: "R C", then one row a line.
+inline std::string puzzle_text(const Rows &digits, const Layout &layout = Layout())
 {
 	return layout.before_header + layout.rows_prefix + std::to_string(digits.size()) +
 	       layout.between_numbers + layout.cols_prefix + std::to_string(digits[0].size()) +
@@ -46,7 +56,7 @@ inline std::string puzzle_text(const Rows &digits, const Layout &layout)
 }
 
 // The answer has no header; everything else is laid out as in the puzzle.
-inline std::string answer_text(const Rows &marks, const Layout &layout)
+inline std::string answer_text(const Rows &marks, const Layout &layout = Layout())
 {
 	return rows_text(marks, layout);
 }

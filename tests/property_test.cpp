@@ -7,28 +7,13 @@
 
 #include "harness.h"
 #include "model.h"
+#include "pair_text.h"
 
 namespace {
 
 constexpr int MAX_SIDE = 600;
 constexpr unsigned SEED = 20261220;
 constexpr int RANDOM_SIZES = 24;
-
-std::string puzzle_text(const Rows &digits)
-{
-	std::string s = std::to_string(digits.size()) + " " + std::to_string(digits[0].size()) + "\n";
-	for (const std::string &row : digits)
-		s += row + "\n";
-	return s;
-}
-
-std::string answer_text(const Rows &answer)
-{
-	std::string s;
-	for (const std::string &row : answer)
-		s += row + "\n";
-	return s;
-}
 
 std::string first_difference(const Rows &want, const Rows &got)
 {
