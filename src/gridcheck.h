@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 
+// The header's constants are inline, so that a single-file source that uses
+// only some of them warns of none.
+
 // The largest number of rows and of columns, and the row stride of both grids.
-constexpr int GRID_MAX = 600;
+inline constexpr int GRID_MAX = 600;
 
 using grid_t = int32_t[GRID_MAX][GRID_MAX];
 
@@ -77,9 +80,9 @@ extern int32_t col_count;
 // a block of its own that starts on a huge-page boundary and ends on one, so
 // that one huge page backs the grid and nothing else.
 #if defined(__linux__)
-constexpr size_t GRID_ALIGNMENT = size_t{2} << 20;
+inline constexpr size_t GRID_ALIGNMENT = size_t{2} << 20;
 #else
-constexpr size_t GRID_ALIGNMENT = alignof(grid_t);
+inline constexpr size_t GRID_ALIGNMENT = alignof(grid_t);
 #endif
 struct alignas(GRID_ALIGNMENT) grid_block {
 	grid_t cells;
@@ -135,8 +138,8 @@ void read_input_stream(FILE *stream);
 const char *validate_input_stream(FILE *stream);
 
 // output_file.cpp: the answer, whose cells are marked or blank.
-constexpr int32_t MARKED = 'X';
-constexpr int32_t UNMARKED = '.';
+inline constexpr int32_t MARKED = 'X';
+inline constexpr int32_t UNMARKED = '.';
 // How many rows of the answer have been read in full and found well formed:
 // all of them once the answer has passed, else those above the row at fault.
 // A picture of a malformed answer shows these rows and no others.
@@ -169,13 +172,13 @@ struct rgb_colour {
 };
 
 // A PNG palette holds at most this many colours.
-constexpr int PALETTE_MAX = 256;
+inline constexpr int PALETTE_MAX = 256;
 
 // The colour of a key entry that shows the outline rather than a cell, and
 // of one that shows a note, as a small figure in a swatch's corner: the
 // latter is shown only where notes are drawn.
-constexpr int KEY_OUTLINE = -1;
-constexpr int KEY_NOTE = -2;
+inline constexpr int KEY_OUTLINE = -1;
+inline constexpr int KEY_NOTE = -2;
 
 // One entry of the picture's key: a swatch of a palette colour, or of the
 // outline, with a digit drawn in it or none ('\0'), and a caption after it,
