@@ -130,6 +130,7 @@ void read_grid_row(grid_t &grid, int row, const byte_spans &cells, int line_no, 
 void check_file_end(const char *message);
 
 // input_file.cpp: the puzzle, which sets the dimensions and the digits.
+bool is_decimal_digit(int ch);
 void read_input_file(const char *path);
 void read_input_stream(FILE *stream);
 

@@ -26,7 +26,7 @@ constexpr int32_t DIMENSION_CEILING = GRID_MAX + 1;
 	fail("Input file line line %d too long", line_no);
 }
 
-static bool is_decimal_digit(int ch)
+bool is_decimal_digit(int ch)
 {
 	return ch >= '0' && ch <= '9';
 }

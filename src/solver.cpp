@@ -134,11 +134,6 @@ static int32_t solver_start_coefficient(int n)
 	return coefficient;
 }
 
-static bool solver_is_digit(int32_t cell)
-{
-	return cell >= '0' && cell <= '0' + SOLVER_DIGIT_MAX;
-}
-
 static bool solver_is_mark_value(int32_t value)
 {
 	return value == 0 || value == 1;
@@ -159,7 +154,7 @@ static bool solver_find_non_digit(int *row, int *col)
 {
 	for (int r = 0; r < row_count; ++r)
 		for (int c = 0; c < col_count; ++c)
-			if (!solver_is_digit(count_grid[r][c])) {
+			if (!is_decimal_digit(count_grid[r][c])) {
 				*row = r;
 				*col = c;
 				return true;

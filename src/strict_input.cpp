@@ -34,11 +34,6 @@ static const char NOTHING_AFTER[] = "nothing may follow the last row";
 	fail("Input file line %d, pos %d: %s", line, pos, what);
 }
 
-static bool is_strict_digit(int ch)
-{
-	return ch >= '0' && ch <= '9';
-}
-
 static bool is_blank_byte(int ch)
 {
 	return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
@@ -70,10 +65,10 @@ static int read_number(int pos, int32_t *value)
 	int ch = peek_byte();
 	if (ch == '+' || ch == '-')
 		fault_at(HEADER_LINE, pos, SIGN);
-	if (!is_strict_digit(ch))
+	if (!is_decimal_digit(ch))
 		not_a_digit(HEADER_LINE, pos, ch);
 	int32_t magnitude = 0;
-	for (int first = pos; is_strict_digit(ch); ch = next_byte(), ++pos) {
+	for (int first = pos; is_decimal_digit(ch); ch = next_byte(), ++pos) {
 		if (pos > first && magnitude == 0)
 			fault_at(HEADER_LINE, first, LEADING_ZERO);
 		if (magnitude < NUMBER_CEILING)
@@ -117,7 +112,7 @@ static void read_strict_row(int row)
 	const int line = row + FIRST_ROW_LINE;
 	for (int col = 0; col < col_count; ++col) {
 		int ch = peek_byte();
-		if (!is_strict_digit(ch)) {
+		if (!is_decimal_digit(ch)) {
 			if (ch == '\n' || ch == EOF)
 				fault_at(line, col + 1, SHORT_ROW);
 			not_a_digit(line, col + 1, ch);
@@ -129,7 +124,7 @@ static void read_strict_row(int row)
 		next_byte();
 	}
 	int ch = peek_byte();
-	if (is_strict_digit(ch))
+	if (is_decimal_digit(ch))
 		fault_at(line, col_count + 1, LONG_ROW);
 	if (ch != '\n')
 		not_a_line_feed(line, col_count + 1, ch);
