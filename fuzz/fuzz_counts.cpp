@@ -13,38 +13,16 @@
 
 #include "gridcheck.h"
 #include "model.h"
+#include "pair_text.h"
 #include "seam.h"
 
 namespace {
 
 constexpr size_t HEADER_SIZE = 10;
 
-enum Layout : uint8_t {
-	CRLF = 1,
-	TRAILING_BLANKS = 2,
-	NO_FINAL_LINE_FEED = 4,
-	HEADER_ON_TWO_LINES = 8,
-	BLANK_LINES_AFTER = 16,
-};
-
 int side(const uint8_t *p)
 {
 	return 1 + (p[0] | p[1] << 8) % GRID_MAX;
-}
-
-std::string file_text(const std::string &header, const Rows &rows, uint8_t layout)
-{
-	const std::string eol = layout & CRLF ? "\r\n" : "\n";
-	const std::string pad = layout & TRAILING_BLANKS ? " \t " : "";
-	std::string text = header;
-	for (size_t r = 0; r < rows.size(); ++r) {
-		text += rows[r] + pad;
-		if (r + 1 < rows.size() || !(layout & NO_FINAL_LINE_FEED))
-			text += eol;
-	}
-	if (layout & BLANK_LINES_AFTER)
-		text += eol + " " + eol;
-	return text;
 }
 
 } // namespace
@@ -82,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		           std::to_string(change_col + 1) + "\n";
 	}
 
-	const std::string header = std::to_string(rows) + (layout & HEADER_ON_TWO_LINES ? "\n" : " ") +
-	                           std::to_string(cols) + (layout & CRLF ? "\r\n" : "\n");
-	std::string out = seam_run(file_text(header, digits, layout), file_text("", answer, layout));
+	const Layout files = layout_of(layout);
+	std::string out = seam_run(puzzle_text(digits, files), answer_text(answer, files));
 	if (out != expected) {
 		fprintf(stderr, "%d x %d: expected [%s], got [%s]\n", rows, cols, expected.c_str(), out.c_str());
 		abort();

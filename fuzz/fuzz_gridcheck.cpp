@@ -75,32 +75,6 @@ void run_raw(Reader input, size_t puzzle_len)
 	expect_model_verdict(std::string(bytes, puzzle_len), std::string(bytes + puzzle_len, input.left() - puzzle_len));
 }
 
-enum LayoutFlag : uint8_t {
-	CRLF = 1,
-	TRAILING_BLANKS = 2,
-	NO_FINAL_LINE_FEED = 4,
-	HEADER_ON_TWO_LINES = 8,
-	BLANK_LINES_AFTER_HEADER = 16,
-	SIGNS_AND_ZEROS = 32,
-	FIRST_ROW_ON_HEADER_LINE = 64,
-	BLANK_LINES_AFTER = 128,
-};
-
-Layout layout_of(uint8_t flags)
-{
-	Layout layout;
-	layout.line_end = flags & CRLF ? "\r\n" : "\n";
-	layout.row_padding = flags & TRAILING_BLANKS ? " \t" : "";
-	layout.final_line_feed = !(flags & NO_FINAL_LINE_FEED);
-	layout.between_numbers = flags & HEADER_ON_TWO_LINES ? layout.line_end : " ";
-	layout.rows_prefix = layout.cols_prefix = flags & SIGNS_AND_ZEROS ? "+0" : "";
-	layout.after_header = flags & FIRST_ROW_ON_HEADER_LINE ? " " : layout.line_end;
-	if (flags & BLANK_LINES_AFTER_HEADER)
-		layout.after_header += " " + layout.line_end + layout.line_end;
-	layout.tail = flags & BLANK_LINES_AFTER ? layout.line_end + " \t" + layout.line_end : "";
-	return layout;
-}
-
 // The good pair the header describes, with its counts perhaps spoilt.
 struct Grid {
 	Rows marks;

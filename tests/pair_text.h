@@ -61,4 +61,31 @@ inline std::string answer_text(const Rows &marks, const Layout &layout = Layout(
 	return rows_text(marks, layout);
 }
 
+// A layout chosen by the bits of one byte, as the fuzz harnesses draw it.
+enum LayoutFlag : uint8_t {
+	CRLF = 1,
+	TRAILING_BLANKS = 2,
+	NO_FINAL_LINE_FEED = 4,
+	HEADER_ON_TWO_LINES = 8,
+	BLANK_LINES_AFTER_HEADER = 16,
+	SIGNS_AND_ZEROS = 32,
+	FIRST_ROW_ON_HEADER_LINE = 64,
+	BLANK_LINES_AFTER = 128,
+};
+
+inline Layout layout_of(uint8_t flags)
+{
+	Layout layout;
+	layout.line_end = flags & CRLF ? "\r\n" : "\n";
+	layout.row_padding = flags & TRAILING_BLANKS ? " \t" : "";
+	layout.final_line_feed = !(flags & NO_FINAL_LINE_FEED);
+	layout.between_numbers = flags & HEADER_ON_TWO_LINES ? layout.line_end : " ";
+	layout.rows_prefix = layout.cols_prefix = flags & SIGNS_AND_ZEROS ? "+0" : "";
+	layout.after_header = flags & FIRST_ROW_ON_HEADER_LINE ? " " : layout.line_end;
+	if (flags & BLANK_LINES_AFTER_HEADER)
+		layout.after_header += " " + layout.line_end + layout.line_end;
+	layout.tail = flags & BLANK_LINES_AFTER ? layout.line_end + " \t" + layout.line_end : "";
+	return layout;
+}
+
 #endif
