@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "picture_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +33,6 @@ std::string program(const char *name)
 int exit_status(const RunResult &run)
 {
 	return WIFEXITED(run.wait_status) ? WEXITSTATUS(run.wait_status) : -1;
-}
-
-std::string read_file(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
 }
 
 std::vector<std::string> split(const std::string &list, char separator)
@@ -346,8 +339,10 @@ const std::string LEGACY_YAML = "name: Marked Grid\nvalidation: custom\n";
 const std::string CURRENT_YAML = "problem_format_version: 2025-09\ntype: pass-fail\nname: Marked Grid\n";
 
 // A file of the fixture: its content, or, for a name that ends in '/', an
-// empty folder, or, for content that starts with "->", a link to the rest.
+// empty folder, or, for content that starts with "->", a link to the rest,
+// or, for the content PIPE, a named pipe.
 using Files = std::map<std::string, std::string>;
+const std::string PIPE = "|";
 
 void lay_out(const std::string &root, const Files &files)
 {
@@ -358,7 +353,9 @@ void lay_out(const std::string &root, const Files &files)
 			continue;
 		}
 		fs::create_directories(path.parent_path());
-		if (content.rfind("->", 0) == 0)
+		if (content == PIPE)
+			ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+		else if (content.rfind("->", 0) == 0)
 			fs::create_symlink(content.substr(2), path);
 		else
 			write_file(path.string(), content);
@@ -448,6 +445,14 @@ std::vector<DataCase> data_cases()
 	    {"AnswerIsAFolder", with(without(legacy, "data/secret/a.ans"), {{"data/secret/a.ans/", ""}}), "pkg", 1,
 	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
 	      R"(^    answer: Can't read .*/data/secret/a.ans: Is a directory$)", SECRET_B_OK, ONE_FAULT}},
+	    // A pipe, which no one writes to, would keep the check waiting.
+	    {"AnswerIsAPipe", with(legacy, {{"data/secret/a.ans", PIPE}}), "pkg", 1,
+	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
+	      R"(^    answer: Can't read .*/data/secret/a.ans: not a plain file$)", SECRET_B_OK, ONE_FAULT}},
+	    {"InputIsAPipe", with(legacy, {{"data/sample/0.in", PIPE}}), "pkg", 1,
+	     {HEAD, R"(^sample/0 +- +unreadable +- +unchecked$)",
+	      R"(^    input: Can't read .*/data/sample/0.in: not a plain file$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
+	      FOUR_CASES_ONE_FAULT}},
 	    // Each case's words are its own: a case that stops early says
 	    // nothing that the case before it said.
 	    {"InputIsABrokenLink",
@@ -566,22 +571,70 @@ TEST(DataCheck, WrongCalls)
 }
 
 // A page that cannot be put in place is a failure of its own, and leaves
-// nothing in the package or beside it.
+// nothing in the package or beside it, or where its pictures were drawn.
 TEST(DataCheck, PageThatCannotBeWritten)
 {
 	TempDir root;
+	TempDir temporary;
 	const std::string pkg = root.path + "/pkg";
 	lay_out(pkg, good_package(LEGACY_YAML));
+	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
+	struct PageCase {
+		std::string page;
+		std::string says;
+	};
+	const PageCase cases[] = {
+	    {root.path + "/no-folder/data.html",
+	     "Error: Can't write the page " + root.path + "/no-folder/data.html: No such file or directory"},
+	    {root.path + "/", "Error: Can't write the page " + root.path + "/: Is a directory"},
+	};
+	for (const PageCase &c : cases) {
+		const RunResult run = run_program(program("gridcheck-data-check"), {"gridcheck-data-check", pkg, "--html", c.page},
+		                                  "/dev/null", &env);
+		EXPECT_EQ(exit_status(run), 2);
+		EXPECT_EQ(run.err, c.says + "\n");
+		size_t files = 0;
+		for (const auto &entry : fs::recursive_directory_iterator(root.path))
+			files += entry.is_regular_file();
+		EXPECT_EQ(files, good_package(LEGACY_YAML).size());
+		EXPECT_TRUE(fs::is_empty(temporary.path)) << c.page;
+	}
+	// Without a folder to draw its pictures in, there is no page.
+	const std::vector<std::string> no_room = {"PATH=/usr/bin:/bin", "TMPDIR=" + root.path + "/no-such-folder"};
 	const RunResult run = run_program(program("gridcheck-data-check"),
-	                                  {"gridcheck-data-check", pkg, "--html", root.path + "/no-folder/data.html"});
+	                                  {"gridcheck-data-check", pkg, "--html", root.path + "/data.html"}, "/dev/null",
+	                                  &no_room);
 	EXPECT_EQ(exit_status(run), 2);
-	EXPECT_NE(run.err.find("Error: Can't write the page " + root.path + "/no-folder/data.html"), std::string::npos)
-	    << run.err;
-	EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
-	size_t files = 0;
-	for (const auto &entry : fs::recursive_directory_iterator(root.path))
-		files += entry.is_regular_file();
-	EXPECT_EQ(files, good_package(LEGACY_YAML).size());
+	EXPECT_EQ(run.err, "Error: Can't write the page " + root.path +
+	                       "/data.html: no folder for its pictures: No such file or directory\n");
+	EXPECT_FALSE(fs::exists(root.path + "/data.html"));
+}
+
+// Each case's picture on the page is titled by its own verdict line, as the
+// visualizer titles it, and is drawn where nothing is left of it afterwards.
+TEST(DataCheck, PicturesTitledByTheirVerdicts)
+{
+	TempDir root;
+	TempDir temporary;
+	lay_out(root.path + "/pkg",
+	        with(good_package(LEGACY_YAML), {{"data/secret/group1/b.ans", "X..X\n.X..\n....\n"}}));
+	const std::string page = root.path + "/data.html";
+	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
+	const RunResult run = run_program(program("gridcheck-data-check"),
+	                                  {"gridcheck-data-check", root.path + "/pkg", "--html", page}, "/dev/null", &env);
+	EXPECT_EQ(exit_status(run), 1) << run.err;
+	const std::string html = read_file(page);
+	const std::string uri = "src=\"data:image/svg+xml;base64,";
+	std::vector<std::string> titles;
+	for (size_t at = html.find(uri); at != std::string::npos; at = html.find(uri, at)) {
+		at += uri.size();
+		titles.push_back(read_picture(decode_base64(html.substr(at, html.find('"', at) - at))).title);
+	}
+	const std::vector<std::string> expected = {"3 \u00d7 4 puzzle with its answer",
+	                                           "2 \u00d7 3 puzzle with its answer",
+	                                           "Error: Wrong count on line 2, pos 2"};
+	EXPECT_EQ(titles, expected);
+	EXPECT_TRUE(fs::is_empty(temporary.path));
 }
 
 // Every case's files are closed once its checks end, whichever fault ended

@@ -95,6 +95,13 @@ static char input_path[CASE_PATH_MAX];
 static char answer_path[CASE_PATH_MAX];
 static char input_text[VERDICT_LINE_MAX];
 static char answer_text[VERDICT_LINE_MAX];
+static char answer_verdict[VERDICT_MESSAGE_MAX];
+
+// Why a case's file is not opened where it is no plain file: a folder says
+// so in the system's own words, and a pipe or a device, which could keep
+// the check waiting or never end, in these.
+constexpr int NOT_A_PLAIN_FILE = -1;
+static const char NOT_A_PLAIN_FILE_TEXT[] = "not a plain file";
 
 // Opens a case's file to read its bytes as they are, or says why it cannot
 // be read: null, with errno set.
@@ -104,7 +111,7 @@ static FILE *open_case_file(const char *path)
 	if (stat(path, &status) != 0)
 		return nullptr;
 	if (!S_ISREG(status.st_mode)) {
-		errno = EISDIR;
+		errno = S_ISDIR(status.st_mode) ? EISDIR : NOT_A_PLAIN_FILE;
 		return nullptr;
 	}
 	return fopen(path, "rb");
@@ -119,7 +126,8 @@ static bool is_missing(const char *path, int error)
 
 static void say_unreadable(char *text, const char *path, int error)
 {
-	snprintf(text, VERDICT_LINE_MAX, "Can't read %s: %s", path, strerror(error));
+	snprintf(text, VERDICT_LINE_MAX, "Can't read %s: %s", path,
+	         error == NOT_A_PLAIN_FILE ? NOT_A_PLAIN_FILE_TEXT : strerror(error));
 }
 
 // A read that failed part of the way through ends a stream as if the file
@@ -167,6 +175,7 @@ static void run_checker(case_report &report)
 	keep_size(report);
 	report.answer = verdict == VERDICT_ACCEPTED ? ANSWER_ACCEPTED : ANSWER_REJECTED;
 	format_verdict_line(answer_text, sizeof answer_text, verdict, check_message);
+	snprintf(answer_verdict, sizeof answer_verdict, "%s", check_message);
 	if (verdict == VERDICT_ACCEPTED)
 		answer_text[0] = '\0';
 	report.drawable = verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
@@ -204,9 +213,10 @@ static void check_answer_of(case_report &report)
 static case_report check_case(int index)
 {
 	case_report report = {case_name(index), 0, 0, INPUT_UNREADABLE, false, input_text,
-	                      ANSWER_UNCHECKED, answer_text, false, VERDICT_ACCEPTED};
+	                      ANSWER_UNCHECKED, answer_text, answer_verdict, false, VERDICT_ACCEPTED};
 	input_text[0] = '\0';
 	answer_text[0] = '\0';
+	answer_verdict[0] = '\0';
 	case_file(input_path, sizeof input_path, index, ".in");
 	case_file(answer_path, sizeof answer_path, index, ".ans");
 	check_input = open_case_file(input_path);

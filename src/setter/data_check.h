@@ -9,7 +9,7 @@
 
 namespace data_check {
 
-// data_cases.cpp: the cases of a package, in the byte order of their paths.
+// data_cases.cpp: the cases of a package, in the byte order of their names.
 
 // At most this many cases, whose names take at most CASE_NAMES_MAX bytes in all.
 [[gnu::unused]] constexpr int CASE_MAX = 8192;
@@ -42,6 +42,9 @@ struct case_report {
 	const char *input_message;  // why the input is not valid, or ""
 	answer_state answer;
 	const char *answer_message;  // why the answer is not accepted, or ""
+	// The checker's own message, without the fault prefix: a picture's title
+	// is its verdict line, which the picture puts together itself.
+	const char *verdict_message;
 	// The checker's verdict, where its run left both grids to draw: an
 	// accepted answer or a wrong count.
 	bool drawable;

@@ -4,7 +4,10 @@
 // the page is one file to keep or send. The cases' rows are written as they
 // are checked to a file without a name; the page is put in place whole at
 // the end, its summary first.
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "data_check.h"
@@ -12,12 +15,14 @@
 
 namespace data_check {
 
-// The name the page is put in place under, and the name each picture is
-// drawn under beside it first, hidden, before it is read into the page.
+// The name the page is put in place under, and the folder of its own that
+// each picture is drawn in first, before it is read into the page: no file
+// of the setter's can stand where a picture is drawn and taken away again.
 static char page_folder[CASE_PATH_MAX];
 static char page_name[CASE_PATH_MAX];
-static char picture_name[CASE_PATH_MAX];
-static char picture_path[2 * CASE_PATH_MAX];
+static char picture_folder[CASE_PATH_MAX];
+static const char PICTURE_NAME[] = "case.svg";
+static char picture_path[CASE_PATH_MAX];
 static const char *page_dir;
 static FILE *rows;
 static char failure[2 * CASE_PATH_MAX + VERDICT_LINE_MAX];
@@ -50,14 +55,36 @@ static bool grid_is_a_strip()
 	return col_count > STRIP_RATIO * row_count || row_count > STRIP_RATIO * col_count;
 }
 
+// Takes away the pictures' folder, and the picture in it, should one be left.
+static void drop_picture_folder()
+{
+	if (picture_folder[0] == '\0')
+		return;
+	remove(picture_path);
+	rmdir(picture_folder);
+	picture_folder[0] = '\0';
+}
+
 // The first reason is kept: a later one follows from it.
-static const char *fail_page(const char *what, int error)
+static const char *keep_failure(const char *reason)
 {
 	if (!failed)
-		snprintf(failure, sizeof failure, "Can't write the page %s/%s: %s%s", page_folder, page_name, what,
-		         strerror(error != 0 ? error : EIO));
+		snprintf(failure, sizeof failure, "%s", reason);
 	failed = true;
+	drop_picture_folder();
 	return failure;
+}
+
+static const char *fail_page_for(const char *what, const char *why)
+{
+	char reason[sizeof failure];
+	snprintf(reason, sizeof reason, "Can't write the page %s/%s: %s%s", page_folder, page_name, what, why);
+	return keep_failure(reason);
+}
+
+static const char *fail_page(const char *what, int error)
+{
+	return fail_page_for(what, strerror(error != 0 ? error : EIO));
 }
 
 static bool fits(int written, size_t size)
@@ -65,7 +92,7 @@ static bool fits(int written, size_t size)
 	return written >= 0 && static_cast<size_t>(written) < size;
 }
 
-// The page's folder and name, and the picture's name and path beside it.
+// The page's folder and name.
 static bool split_path(const char *path)
 {
 	const char *slash = strrchr(path, '/');
@@ -73,20 +100,42 @@ static bool split_path(const char *path)
 	const int folder_len = slash == nullptr ? 0 : slash == path ? 1 : static_cast<int>(slash - path);
 	return fits(snprintf(page_folder, sizeof page_folder, "%.*s", folder_len, path), sizeof page_folder) &&
 	       fits(snprintf(page_name, sizeof page_name, "%s", name), sizeof page_name) &&
-	       fits(snprintf(picture_name, sizeof picture_name, ".%s.picture.svg", name), sizeof picture_name) &&
-	       (page_folder[0] != '\0' || fits(snprintf(page_folder, sizeof page_folder, "."), sizeof page_folder)) &&
-	       fits(snprintf(picture_path, sizeof picture_path, "%s/%s", page_folder, picture_name),
+	       (page_folder[0] != '\0' || fits(snprintf(page_folder, sizeof page_folder, "."), sizeof page_folder));
+}
+
+// The pictures are drawn where the system keeps temporary files, as the
+// rows are, so that the page may be sent anywhere, even to a device.
+static bool make_picture_folder()
+{
+	const char *temporary = getenv("TMPDIR");
+	if (temporary == nullptr || temporary[0] == '\0')
+		temporary = "/tmp";
+	if (!fits(snprintf(picture_folder, sizeof picture_folder, "%s/gridcheck-pictures.XXXXXX", temporary),
+	          sizeof picture_folder)) {
+		picture_folder[0] = '\0';
+		errno = ENAMETOOLONG;
+		return false;
+	}
+	if (mkdtemp(picture_folder) == nullptr) {
+		picture_folder[0] = '\0';
+		return false;
+	}
+	return fits(snprintf(picture_path, sizeof picture_path, "%s/%s", picture_folder, PICTURE_NAME),
 	            sizeof picture_path);
 }
 
 const char *begin_page(const char *path, const char *shown_dir)
 {
 	page_dir = shown_dir;
-	if (!split_path(path) || page_name[0] == '\0')
+	if (!split_path(path))
 		return fail_page("", ENAMETOOLONG);
+	if (page_name[0] == '\0')
+		return fail_page("", EISDIR);
 	rows = tmpfile();
 	if (rows == nullptr)
 		return fail_page("no room for its rows: ", errno);
+	if (!make_picture_folder())
+		return fail_page("no folder for its pictures: ", errno);
 	return nullptr;
 }
 
@@ -135,11 +184,9 @@ static const char *write_picture_cell(const case_report &report)
 		fputs("<span class=\"no-picture\">no picture: the checker read no whole answer to draw</span>", rows);
 	} else {
 		const char *refusal =
-		    picture::draw_testcase_image(page_folder, picture_name, report.verdict, report.answer_message);
-		if (refusal != nullptr) {
-			remove(picture_path);
-			return fail_page("", errno);
-		}
+		    picture::draw_testcase_image(picture_folder, PICTURE_NAME, report.verdict, report.verdict_message);
+		if (refusal != nullptr)
+			return fail_page_for("", refusal);
 		if (!embed_picture(report.name))
 			return fail_page("its picture of the case could not be read back: ", errno);
 	}
@@ -207,6 +254,7 @@ const char *finish_page()
 	if (failed)
 		return failure;
 	errno = 0;
+	drop_picture_folder();
 	const char *refusal = picture::write_whole_file(page_folder, page_name, write_page, nullptr);
 	const int error = errno;
 	fclose(rows);
