@@ -1,8 +1,9 @@
 // The picture unit in process: its deflate decoded by zlib around every edge
 // of the encoder; its PNG decoded, every chunk's CRC checked, for rasters on
-// both sides of a stored block's edge and of every length that base64 pads
-// differently; its text escaped so that any title still makes a file that an
-// XML reader takes; and its file put in place whole or not at all.
+// both sides of a stored block's edge; its base64 at every padding and
+// around the edge of its buffer; its text escaped so that any title still
+// makes a file that an XML reader takes; and its file put in place whole or
+// not at all.
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -78,7 +78,6 @@ const Shape SHAPES[] = {{1, 1},     {1, 2},     {2, 1},     {1, GRID_MAX},   {GR
 
 TEST(Picture, PngDecodesToEveryPaintedCell)
 {
-	std::set<size_t> remainders;
 	unsigned seed = 1;
 	for (const Shape &shape : SHAPES) {
 		SCOPED_TRACE(std::to_string(shape.rows) + " x " + std::to_string(shape.cols));
@@ -90,9 +89,42 @@ TEST(Picture, PngDecodesToEveryPaintedCell)
 		ASSERT_EQ(png.height, shape.rows);
 		for (size_t i = 0; i < painted.size(); ++i)
 			ASSERT_EQ(png.pixels[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
-		remainders.insert(len % 3);
 	}
-	EXPECT_EQ(remainders.size(), 3u) << "base64 pads a last group of one, two and three bytes alike";
+}
+
+std::string base64_of(const std::string &bytes)
+{
+	char *text = nullptr;
+	size_t size = 0;
+	FILE *stream = open_memstream(&text, &size);
+	const bool written = write_base64(stream, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+	fclose(stream);
+	std::string encoded(text, size);
+	free(text);
+	EXPECT_TRUE(written);
+	return encoded;
+}
+
+// A last group of one, two and three bytes, as RFC 4648 gives them, and
+// lengths around the edge of the buffer that the text is written from.
+TEST(Picture, Base64AtEveryPaddingAndBufferEdge)
+{
+	const std::pair<std::string, std::string> vectors[] = {
+	    {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+	    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\0", 3), "//4A"},
+	};
+	for (const auto &[bytes, text] : vectors)
+		EXPECT_EQ(base64_of(bytes), text) << bytes;
+	std::mt19937 rng(5);
+	for (size_t len : {BASE64_BUFFER_BYTES - 1, BASE64_BUFFER_BYTES, BASE64_BUFFER_BYTES + 1, BASE64_BUFFER_BYTES + 2,
+	                   2 * BASE64_BUFFER_BYTES, 2 * BASE64_BUFFER_BYTES + 1}) {
+		std::string bytes(len, '\0');
+		for (char &ch : bytes)
+			ch = static_cast<char>(rng());
+		const std::string text = base64_of(bytes);
+		EXPECT_EQ(text.size(), (len + 2) / 3 * 4) << len;
+		EXPECT_EQ(decode_base64(text), bytes) << len;
+	}
 }
 
 using Bytes = std::vector<unsigned char>;
@@ -182,6 +214,20 @@ Bytes values_alike(unsigned count)
 constexpr size_t WINDOW = 32768;
 constexpr size_t MATCH_LONGEST = 258;
 
+// The size of a zlib stream that keeps len bytes as they stand, in blocks of
+// BLOCK_SYMBOLS bytes, each kept in pieces of STORED_BLOCK_MAX: the most that
+// bytes no match or code shortens may take.
+size_t stored_size(size_t len)
+{
+	size_t pieces = 0;
+	for (size_t left = len; left > 0;) {
+		const size_t block = std::min(left, size_t{BLOCK_SYMBOLS});
+		pieces += (block + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
+		left -= block;
+	}
+	return len + STORED_HEADER * pieces + 6;
+}
+
 // A random chunk, random bytes, then the chunk again from distance back.
 Bytes repeat_at(size_t distance, size_t chunk)
 {
@@ -255,7 +301,7 @@ std::vector<DeflateCase> deflate_cases()
 	for (size_t len : {STORED_BLOCK_MAX - 1, STORED_BLOCK_MAX, STORED_BLOCK_MAX + 1, size_t{BLOCK_SYMBOLS},
 	                   size_t{BLOCK_SYMBOLS} + 1, 2 * size_t{BLOCK_SYMBOLS} + 1})
 		cases.push_back({"incompressible_" + std::to_string(len), random_bytes(len, 256, static_cast<unsigned>(len)),
-		                 len + 16 * (len / STORED_BLOCK_MAX + 2)});
+		                 stored_size(len)});
 	for (size_t len : {size_t{BLOCK_SYMBOLS} - 1, size_t{BLOCK_SYMBOLS}, size_t{BLOCK_SYMBOLS} + 1,
 	                   2 * size_t{BLOCK_SYMBOLS}})
 		cases.push_back({"two_colours_" + std::to_string(len), random_bytes(len, 2, static_cast<unsigned>(len)),
@@ -409,29 +455,36 @@ TEST(Picture, NumbersStandAtTheirRowsAndColumns)
 
 
 // The picture's own text, and any title a message could bring: XML's markup
-// escaped, control bytes and bytes that are not UTF-8 shown as '?', UTF-8 kept.
+// escaped, control bytes and bytes that are not UTF-8 or no character of XML
+// shown as '?', UTF-8 kept. The file's own bytes are looked at as well as
+// what a reader makes of them, which would take a bare '&' back as it stands.
 TEST(Picture, TitleIsEscaped)
 {
 	struct TitleCase {
 		std::string title;
 		std::string shown;
+		std::string in_file;
 	};
 	const TitleCase cases[] = {
-	    {"OK", "OK"},
-	    {"a<b>&\"c\"", "a<b>&\"c\""},
-	    {"tab\there\nline", "tab?here?line"},
-	    {"3 \u00d7 4 \U0001F600", "3 \u00d7 4 \U0001F600"},
-	    {"lone \x80 byte", "lone ? byte"},
-	    {"cut \xe2\x82", "cut ??"},
-	    {"overlong \xc0\xaf", "overlong ??"},
-	    {"surrogate \xed\xa0\x80", "surrogate ???"},
-	    {"past the end \xf4\x90\x80\x80", "past the end ????"},
+	    {"OK", "OK", "OK"},
+	    {"a<b>&\"c\"", "a<b>&\"c\"", "a&lt;b&gt;&amp;&quot;c&quot;"},
+	    {"tab\there\nline", "tab?here?line", "tab?here?line"},
+	    {"3 \u00d7 4 \U0001F600", "3 \u00d7 4 \U0001F600", "3 \u00d7 4 \U0001F600"},
+	    {"lone \x80 byte", "lone ? byte", "lone ? byte"},
+	    {"cut \xe2\x82", "cut ??", "cut ??"},
+	    {"overlong \xc0\xaf", "overlong ??", "overlong ??"},
+	    {"surrogate \xed\xa0\x80", "surrogate ???", "surrogate ???"},
+	    {"past the end \xf4\x90\x80\x80", "past the end ????", "past the end ????"},
+	    {"no character \xef\xbf\xbe \xef\xbf\xbf", "no character ??? ???", "no character ??? ???"},
+	    {"last character \xef\xbf\xbd", "last character \ufffd", "last character \ufffd"},
 	};
 	paint_random(2, 3, 9);
 	for (const TitleCase &c : cases) {
 		Folder folder;
 		ASSERT_EQ(write_picture(folder.dir.path.c_str(), "p.svg", plain_plan(c.title.c_str())), nullptr);
-		EXPECT_EQ(read_picture(read_file(folder.path("p.svg"))).title, c.shown);
+		const std::string svg = read_file(folder.path("p.svg"));
+		EXPECT_EQ(read_picture(svg).title, c.shown);
+		EXPECT_NE(svg.find("<title>" + c.in_file + "</title>"), std::string::npos) << c.in_file;
 	}
 }
 

@@ -222,8 +222,9 @@ static int huffman_depths(const uint32_t *weight, int n, uint8_t *depth)
 }
 
 // Code lengths of at most max_bits: where the tree is too deep, the weights
-// are halved, each kept at least 1, until it is not. Weights all alike give
-// a tree of the least depth, which every alphabet here fits.
+// are halved, each kept at least 1, until it is not. Halving so ends with
+// every weight 1 or 2, and weights no more than twice one another make a
+// tree about as shallow as a balanced one, which every alphabet here fits.
 static void limited_code_lengths(const uint32_t *freq, int n, int max_bits, uint8_t *lengths)
 {
 	static uint32_t weight[ALPHABET_MAX];

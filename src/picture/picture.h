@@ -140,7 +140,10 @@ size_t zlib_compress(const unsigned char *bytes, size_t len, unsigned char *out)
 // that is not UTF-8, either of which would make the whole file unreadable,
 // shown as '?'.
 void write_xml_text(FILE *stream, const char *text);
-// Bytes as base64, as a data URI holds them. False when they could not be written.
+// Bytes as base64, as a data URI holds them. False when they could not be
+// written. The text is written from a buffer that holds the text of
+// BASE64_BUFFER_BYTES bytes, where the tests look for its edge.
+[[gnu::unused]] constexpr size_t BASE64_BUFFER_BYTES = 3 * 4096;
 bool write_base64(FILE *stream, const unsigned char *bytes, size_t len);
 
 // svg_page.cpp: the layout, the key and the page.

@@ -9,7 +9,8 @@ namespace picture {
 // The byte count of the UTF-8 sequence that text starts with, or 0 where it
 // starts with none. The ranges of the byte after the lead byte leave out
 // overlong forms, surrogates and code points past U+10FFFF, which an XML
-// reader refuses as it refuses any other byte that is not UTF-8.
+// reader refuses as it refuses any other byte that is not UTF-8; so does it
+// U+FFFE and U+FFFF, which are UTF-8 but no characters of XML.
 static int utf8_length(const unsigned char *text)
 {
 	const unsigned lead = text[0];
@@ -34,6 +35,8 @@ static int utf8_length(const unsigned char *text)
 	for (int i = 2; i < len; ++i)
 		if ((text[i] & 0xc0) != 0x80)
 			return 0;
+	if (lead == 0xef && text[1] == 0xbf && text[2] >= 0xbe)
+		return 0;
 	return len;
 }
 
@@ -58,8 +61,8 @@ void write_xml_text(FILE *stream, const char *text)
 static const char BASE64_ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t BASE64_GROUP_BYTES = 3;
 constexpr size_t BASE64_GROUP_CHARS = 4;
-constexpr size_t BASE64_BUFFER_GROUPS = 4096;
-static char base64_text[BASE64_BUFFER_GROUPS * BASE64_GROUP_CHARS];
+static_assert(BASE64_BUFFER_BYTES % BASE64_GROUP_BYTES == 0, "the buffer holds whole groups");
+static char base64_text[BASE64_BUFFER_BYTES / BASE64_GROUP_BYTES * BASE64_GROUP_CHARS];
 
 static char base64_digit(uint32_t group, int shift)
 {
