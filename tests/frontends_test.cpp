@@ -994,6 +994,8 @@ TEST_P(RelativeInput, IsFoundBesideTheAnswer)
 	    {"nowhere", "data/secret/case.in", false, false},
 	    {"opens_where_it_is_given", "../given.in", false, true},
 	    {"absolute_and_missing", files.dir.path + "/elsewhere/case.in", true, false},
+	    // A path that ends in a folder names no file to look for beside the answer.
+	    {"names_a_folder", "data/secret/", true, false},
 	};
 	for (const RelativeCase &c : cases) {
 		SCOPED_TRACE(c.name);

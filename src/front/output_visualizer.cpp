@@ -48,6 +48,9 @@ static const char *input_path(const char *given, const char *answer)
 		return given;
 	const char *name_start = strrchr(given, PATH_SEPARATOR);
 	const char *name = name_start == nullptr ? given : name_start + 1;
+	// A path that names no file, but a folder, is no file's name beside the answer.
+	if (name[0] == '\0')
+		return given;
 	const int folder_len = static_cast<int>(answer_folder_end - answer);
 	const int len = snprintf(input_beside_answer, sizeof input_beside_answer, "%.*s%c%s", folder_len, answer,
 	                         PATH_SEPARATOR, name);
