@@ -10,8 +10,10 @@ constexpr int KATTIS_WRONG_ANSWER = 43;
 constexpr int KATTIS_JUDGE_ERROR = 1;
 
 static const char JUDGE_MESSAGE_FILE[] = "judgemessage.txt";
-// Where a judge error is told apart from the team's fault, by the judges that
-// read it (BAPCtools shows it in place of the message).
+// Standard input that cannot be read is no fault of any file, and is also
+// said where the judges that tell such a failure apart look for it
+// (BAPCtools shows this file in place of the message). Every other verdict
+// leaves judgemessage.txt alone, as it always has.
 static const char JUDGE_ERROR_FILE[] = "judgeerror.txt";
 constexpr size_t FEEDBACK_PATH_MAX = 4096;
 static char feedback_path[FEEDBACK_PATH_MAX];
