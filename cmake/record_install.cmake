@@ -7,6 +7,7 @@
 # end, for the uninstall to remove once it is empty. A staged install
 # (DESTDIR, as CPack makes) records nothing.
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/glob_literal.cmake")
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()
 endif()
@@ -72,7 +73,8 @@ if(GRIDCHECK_INSTALL_PHASE STREQUAL "begin")
   foreach(root IN LISTS gridcheck_root_paths)
     set(folders "")
     if(IS_DIRECTORY "${root}")
-      file(GLOB_RECURSE folders LIST_DIRECTORIES true "${root}/*")
+      gridcheck_glob_literal("${root}" pattern)
+      file(GLOB_RECURSE folders LIST_DIRECTORIES true "${pattern}/*")
     endif()
     gridcheck_folders_above("${root}" above)
     foreach(folder IN LISTS folders above ITEMS "${root}")

@@ -6,6 +6,7 @@
 # stays. With no record, because nothing was installed or an uninstall has
 # already run, there is nothing to do, and that is no failure.
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/glob_literal.cmake")
 if(NOT EXISTS "${RECORD}")
   message(STATUS "uninstall: nothing to remove: no install from this build is recorded in ${RECORD}")
   return()
@@ -23,7 +24,8 @@ endforeach()
 list(SORT folders ORDER DESCENDING)
 foreach(folder IN LISTS folders)
   if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
-    file(GLOB left LIST_DIRECTORIES true "${folder}/*")
+    gridcheck_glob_literal("${folder}" pattern)
+    file(GLOB left LIST_DIRECTORIES true "${pattern}/*")
     if(left STREQUAL "")
       # Empty, as just seen: removing it "recursively" removes it alone.
       file(REMOVE_RECURSE "${folder}")
