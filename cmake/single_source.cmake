@@ -40,17 +40,18 @@ endif()
 
 # Every function a unit defines is kept in its object, used or not, so that a
 # name it defines is seen wherever the compiler can be told to keep it. clang
-# keeps only the functions that are used, so an unused one is refused instead;
-# a function it always inlines escapes its survey, and a clash of one with
-# another unit's is left to the judge's compiler to find.
+# keeps only the functions that are used, so an unused one is refused instead,
+# the one warning it is asked for; a function it always inlines escapes its
+# survey, and a clash of one with another unit's is left to the judge's
+# compiler to find. No other warning is asked for: the kit's own build warns.
 set(include_flags)
 foreach(dir IN LISTS INCLUDE_DIRS)
   list(APPEND include_flags "-I${dir}")
 endforeach()
 if(COMPILER_ID STREQUAL "GNU")
-  set(keep_flags -fkeep-static-functions -fkeep-inline-functions)
+  set(keep_flags -w -fkeep-static-functions -fkeep-inline-functions)
 else()
-  set(keep_flags -Werror=unused-function)
+  set(keep_flags -Wno-everything -Werror=unused-function)
 endif()
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -61,7 +62,7 @@ set(strong_types "T|D|B|R|G|S")
 function(survey unit)
   get_filename_component(name "${unit}" NAME)
   set(object "${WORK_DIR}/${name}.o")
-  execute_process(COMMAND "${COMPILER}" -std=c++17 -O0 -g -w ${keep_flags} ${include_flags} -c "${unit}"
+  execute_process(COMMAND "${COMPILER}" -std=c++17 -O0 -g ${keep_flags} ${include_flags} -c "${unit}"
                           -o "${object}"
     RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
