@@ -1,10 +1,13 @@
 // The generator's families in process: every family at every shape of a
 // table from 1 x 1 to 600 x 600, with and without --unique, made into the
 // files that the program writes, each puzzle held to the strict validator
-// and each answer checked by the checker. The validator's solver, which
-// shares no code with the families, says how many answers each puzzle has.
+// and each answer checked by the checker. The validator's solver says how
+// many answers each puzzle has; --unique decides by that solver too, so on
+// small grids the answers are also counted by trying every marking.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,41 @@ double marked_share(const std::string &answer)
 			++cells;
 		}
 	return static_cast<double>(marks) / static_cast<double>(cells);
+}
+
+// The answers of a small puzzle, counted up to two by trying every marking
+// of its grid, a way that shares nothing with the solver.
+constexpr int BRUTE_FORCE_CELLS = 16;
+
+int answers_by_brute_force(const std::string &puzzle)
+{
+	std::istringstream in(puzzle);
+	int rows = 0;
+	int cols = 0;
+	in >> rows >> cols;
+	std::vector<std::string> digits(static_cast<size_t>(rows));
+	for (std::string &row : digits)
+		in >> row;
+	EXPECT_LE(rows * cols, BRUTE_FORCE_CELLS);
+	int found = 0;
+	for (uint32_t marks = 0; marks < (uint32_t{1} << (rows * cols)) && found < 2; ++marks) {
+		bool fits = true;
+		for (int r = 0; r < rows && fits; ++r)
+			for (int c = 0; c < cols && fits; ++c) {
+				int count = 0;
+				for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, rows - 1); ++rr)
+					for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, cols - 1); ++cc)
+						count += static_cast<int>(marks >> (rr * cols + cc) & 1);
+				fits = count == digits[static_cast<size_t>(r)][static_cast<size_t>(c)] - '0';
+			}
+		found += fits;
+	}
+	return found;
+}
+
+bool is_small(Shape shape)
+{
+	return shape.rows * shape.cols <= BRUTE_FORCE_CELLS;
 }
 
 class Family : public testing::TestWithParam<mark_family> {};
@@ -182,6 +220,9 @@ TEST(Generator, UniqueOnEverySingularShape)
 				const std::string &note = validation.note;
 				ASSERT_EQ(note, "The puzzle has exactly one answer") << name_of(request);
 				ASSERT_EQ(check_pair_in_process(made.puzzle, made.answer), "OK") << name_of(request);
+				if (is_small(shape) && seed < 20) {
+					ASSERT_EQ(answers_by_brute_force(made.puzzle), 1) << name_of(request);
+				}
 				mended += plain_note != note;
 			}
 	// The table is only a test of the mending if the mending was needed.
@@ -252,16 +293,20 @@ TEST(Generator, SeedsMakeDifferentPuzzles)
 	}
 }
 
-// The family of many answers has as many as the lines it lets flip.
+// The family of many answers has more than one, along either side.
 TEST(Generator, AmbiguousHasManyAnswersOnEitherSide)
 {
-	for (Shape shape : {Shape{5, 6}, Shape{6, 5}, Shape{2, 2}, Shape{1, 2}, Shape{599, 600}, Shape{600, 599}})
+	for (Shape shape : {Shape{5, 6}, Shape{6, 5}, Shape{2, 2}, Shape{1, 2}, Shape{2, 5}, Shape{5, 3},
+	                    Shape{599, 600}, Shape{600, 599}})
 		for (uint64_t seed = 0; seed < 20; ++seed) {
 			const Made made = make(request_of(shape, FAMILY_AMBIGUOUS, false, seed));
 			const Validation validation = validate_input_in_process(made.puzzle);
 			ASSERT_EQ(validation.verdict, "OK");
 			const std::string &note = validation.note;
 			ASSERT_EQ(note, "The puzzle has more than one answer") << shape.rows << "x" << shape.cols << " " << seed;
+			if (is_small(shape)) {
+				EXPECT_EQ(answers_by_brute_force(made.puzzle), 2) << shape.rows << "x" << shape.cols << " " << seed;
+			}
 		}
 }
 
