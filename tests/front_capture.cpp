@@ -76,10 +76,7 @@ Validation validate_input_in_process(const std::string &puzzle)
 {
 	FILE *puzzle_file = memory_file(puzzle);
 	Validation validation;
-	validation.verdict = run_captured([&] {
-		set_fault_class(VERDICT_PUZZLE_FAULT);
-		accept_run(setter::answer_note(setter::validate_input_stream(puzzle_file)));
-	});
+	validation.verdict = run_captured([&] { setter::run_validation_stream(puzzle_file); });
 	validation.note = note;
 	fclose(puzzle_file);
 	return validation;

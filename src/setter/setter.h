@@ -53,7 +53,9 @@ inline void use_bytes_as_they_are(FILE *stream)
 answer_count validate_input_stream(FILE *stream);
 // What the validators say of a valid puzzle's answers.
 const char *answer_note(answer_count answers);
-// The validators' run: the puzzle on standard input, the verdict with the note.
+// The validators' run: the puzzle on stream, the verdict with the note.
+[[noreturn]] void run_validation_stream(FILE *stream);
+// The same run on standard input, as the validators' front ends make it.
 [[noreturn]] void run_validation();
 
 // puzzle_writer.cpp: the grids in the form that the strict validator holds
@@ -80,8 +82,12 @@ enum mark_family {
 };
 // The density, the share of cells marked, is a whole number of parts in
 // DENSITY_SCALE, which is a decimal with DENSITY_DIGITS digits after its point.
-[[gnu::unused]] constexpr uint32_t DENSITY_SCALE = 1000000000;
 [[gnu::unused]] constexpr int DENSITY_DIGITS = 9;
+constexpr uint32_t power_of_ten(int exponent)
+{
+	return exponent == 0 ? 1 : 10 * power_of_ten(exponent - 1);
+}
+[[gnu::unused]] constexpr uint32_t DENSITY_SCALE = power_of_ten(DENSITY_DIGITS);
 
 struct puzzle_request {
 	int rows;

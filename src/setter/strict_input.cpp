@@ -145,10 +145,15 @@ answer_count validate_input_stream(FILE *stream)
 	return count_puzzle_answers();
 }
 
-void run_validation()
+void run_validation_stream(FILE *stream)
 {
 	set_fault_class(VERDICT_PUZZLE_FAULT);
-	accept_run(answer_note(validate_input_stream(stdin)));
+	accept_run(answer_note(validate_input_stream(stream)));
+}
+
+void run_validation()
+{
+	run_validation_stream(stdin);
 }
 
 } // namespace setter
