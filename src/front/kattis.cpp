@@ -13,7 +13,7 @@ static const char JUDGE_MESSAGE_FILE[] = "judgemessage.txt";
 // Standard input that cannot be read is no fault of any file, and is also
 // said where the judges that tell such a failure apart look for it
 // (BAPCtools shows this file in place of the message). Every other verdict
-// leaves judgemessage.txt alone, as it always has.
+// goes to judgemessage.txt alone, as it always has.
 static const char JUDGE_ERROR_FILE[] = "judgeerror.txt";
 constexpr size_t FEEDBACK_PATH_MAX = 4096;
 static char feedback_path[FEEDBACK_PATH_MAX];
