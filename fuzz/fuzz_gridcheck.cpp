@@ -70,18 +70,6 @@ struct Grid {
 // The grid's description and the layout byte after it.
 constexpr size_t PAIR_HEADER_SIZE = 15;
 
-// Each cell is marked when a byte of the generator's falls below the density.
-// A Bernoulli draw a cell would cost more than the checker's whole run.
-Rows random_marks(std::mt19937 &rng, int rows, int cols, uint32_t density)
-{
-	Rows marks(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-	for (std::string &row : marks)
-		for (char &cell : row)
-			if ((rng() & 0xFF) < density)
-				cell = 'X';
-	return marks;
-}
-
 Grid grid_of(Reader &input)
 {
 	const int rows = 1 + static_cast<int>(input.take(2) % GRID_MAX);

@@ -227,30 +227,6 @@ Reading read_strict(const std::string &text)
 // millisecond on each of them.
 constexpr size_t BRUTE_FORCE_CELLS = 64;
 
-// The digits an answer calls for: each row's marks summed over three
-// neighbouring columns, then those sums over three neighbouring rows.
-Rows block_counts(const Rows &marks)
-{
-	const size_t rows = marks.size(), cols = marks[0].size();
-	std::vector<std::vector<int>> across(rows, std::vector<int>(cols + 2, 0));
-	for (size_t r = 0; r < rows; ++r)
-		for (size_t c = 0; c < cols; ++c)
-			if (marks[r][c] == 'X')
-				for (size_t k = c; k < c + 3; ++k)
-					++across[r][k];
-	Rows digits(rows, std::string(cols, '0'));
-	for (size_t r = 0; r < rows; ++r)
-		for (size_t c = 0; c < cols; ++c) {
-			int sum = across[r][c + 1];
-			if (r > 0)
-				sum += across[r - 1][c + 1];
-			if (r + 1 < rows)
-				sum += across[r + 1][c + 1];
-			digits[r][c] = static_cast<char>('0' + sum);
-		}
-	return digits;
-}
-
 bool is_marked(const Rows &marks, int r, int c)
 {
 	return marks[static_cast<size_t>(r)][static_cast<size_t>(c)] == 'X';
@@ -506,7 +482,7 @@ void expect_answer_or_none(const std::string &file, const Rows &digits, const Ve
 	for (const std::string &row : got.marks)
 		if (row.find('?') != std::string::npos)
 			mismatch(file, got, "an answer in mark_grid of marks and blanks only");
-	if (block_counts(got.marks) != digits)
+	if (expected_digits(got.marks) != digits)
 		mismatch(file, got, "an answer in mark_grid that satisfies every digit");
 }
 
@@ -575,17 +551,6 @@ int side_of(uint32_t value)
 	return 1 + static_cast<int>(value % SMALL_SIDE_MAX);
 }
 
-// Each cell is marked when a byte of the generator's falls below the density.
-Rows random_marks(std::mt19937 &rng, int rows, int cols, uint32_t density)
-{
-	Rows marks(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-	for (std::string &row : marks)
-		for (char &cell : row)
-			if ((rng() & 0xFF) < density)
-				cell = 'X';
-	return marks;
-}
-
 // An edit of EDIT_SIZE bytes:
 //   kind     one byte, taken modulo the number of EditKinds
 //   line     two bytes, little-endian: for DIGIT, the row, modulo the rows;
@@ -652,7 +617,7 @@ bool run_structured(Reader input)
 	std::mt19937 rng(input.take(4));
 	const uint32_t density = input.take(1);
 	const Rows marks = random_marks(rng, rows, cols, density);
-	const Rows made = block_counts(marks);
+	const Rows made = expected_digits(marks);
 	Rows digits = made;
 	std::string text = puzzle_text(digits);
 	// A digit changed after a byte was spoilt writes the file afresh, and

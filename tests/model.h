@@ -38,6 +38,19 @@ inline Rows random_answer(std::mt19937 &rng, int rows, int cols, double density)
 	return answer;
 }
 
+// The same, for the fuzz harnesses, whose inputs give the density as a byte:
+// each cell is marked when a byte of the generator's falls below it. A
+// Bernoulli draw a cell would cost more than the checker's whole run.
+inline Rows random_marks(std::mt19937 &rng, int rows, int cols, uint32_t density)
+{
+	Rows marks(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+	for (std::string &row : marks)
+		for (char &cell : row)
+			if ((rng() & 0xFF) < density)
+				cell = 'X';
+	return marks;
+}
+
 // The whole verdict, as the checker must write it for these two files: the
 // line without its line feed. It reads the files as the rule is stated, one
 // step after another, and shares nothing with the checker's reader. It has a
