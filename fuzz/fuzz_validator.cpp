@@ -364,22 +364,13 @@ bool some_column_moves(const Rows &marks)
 	return false;
 }
 
-bool some_row_moves(const Rows &marks)
-{
-	const int cols = static_cast<int>(marks[0].size());
-	for (int r = 0; r < static_cast<int>(marks.size()); ++r)
-		for (const int sign : {1, -1})
-			if (line_moves(cols, sign, [&](int c) { return static_cast<int>(is_marked(marks, r, c)); }))
-				return true;
-	return false;
-}
 
 Knowledge second_answer(const Rows &answer)
 {
 	const bool rows_carry = carries_pattern(static_cast<int>(answer.size()));
 	const bool cols_carry = carries_pattern(static_cast<int>(answer[0].size()));
 	const bool column_moves = rows_carry && some_column_moves(answer);
-	const bool row_moves = cols_carry && some_row_moves(answer);
+	const bool row_moves = cols_carry && some_column_moves(transposed(answer));
 	if (column_moves || row_moves)
 		return OTHER_EXISTS;
 	return rows_carry && cols_carry ? UNKNOWN : NONE_OTHER;
@@ -419,7 +410,8 @@ Rows solver_marks(int rows, int cols)
 	return marks;
 }
 
-// The validators' whole run, on the file as standard input.
+// The validators' whole run, on the file as standard input: the entry that
+// both validators' front ends call, so that the run is theirs to the last line.
 Verdict validate(const std::string &file, int rows, int cols)
 {
 	FILE *stream = memory_file(file);
@@ -523,9 +515,9 @@ void expect_known_answers(const std::string &file, const Verdict &got, const Kno
 		mismatch(file, got, MANY_ANSWERS);
 }
 
-void expect_verdict(const std::string &file, const Known &known)
+// The validator's verdict on the file, which the harness has read as reading.
+void expect_verdict(const std::string &file, const Reading &reading, const Known &known)
 {
-	const Reading reading = read_strict(file);
 	const int rows = reading.well_formed ? static_cast<int>(reading.digits.size()) : 0;
 	const int cols = reading.well_formed ? static_cast<int>(reading.digits[0].size()) : 0;
 	const Verdict got = validate(file, rows, cols);
@@ -628,7 +620,7 @@ bool run_structured(Reader input)
 	const Reading reading = read_strict(text);
 	if (reading.well_formed && reading.digits == made)
 		known.answer = &marks;
-	expect_verdict(text, known);
+	expect_verdict(text, reading, known);
 	return true;
 }
 
@@ -650,6 +642,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	if (size > 0 && data[0] == STRUCTURED_MODE)
 		return run_structured(Reader{data + 1, data + size}) ? 0 : -1;
-	expect_verdict(std::string(reinterpret_cast<const char *>(data), size), Known());
+	const std::string file(reinterpret_cast<const char *>(data), size);
+	expect_verdict(file, read_strict(file), Known());
 	return 0;
 }
