@@ -533,12 +533,14 @@ static void weigh_literals(const unsigned char *bytes, size_t len)
 }
 
 // The shortest match that could cost less than its literals: even at no
-// extra bits, a shorter one costs more than its bytes at the dearest.
-static int shortest_match_worth(const unsigned char *bytes, size_t len)
+// extra bits, a shorter one costs more than its bytes at the dearest. A value
+// that never occurs costs the least, COST_UNIT, so the dearest in the table
+// is the dearest among the bytes.
+static int shortest_match_worth()
 {
 	uint32_t dearest = COST_UNIT;
-	for (size_t i = 0; i < len; ++i)
-		dearest = literal_cost[bytes[i]] > dearest ? literal_cost[bytes[i]] : dearest;
+	for (uint32_t cost : literal_cost)
+		dearest = cost > dearest ? cost : dearest;
 	const int shortest = static_cast<int>(MATCH_SYMBOLS_COST / dearest) + 1;
 	return shortest < MATCH_MIN ? MATCH_MIN : at_most(shortest, MATCH_MAX);
 }
@@ -679,7 +681,7 @@ static void deflate_bytes(const unsigned char *bytes, size_t len)
 {
 	memset(hash_head, 0xff, sizeof hash_head);
 	weigh_literals(bytes, len);
-	const int shortest = shortest_match_worth(bytes, len);
+	const int shortest = shortest_match_worth();
 	size_t block_start = 0;
 	size_t pos = 0;
 	bool ended = false;

@@ -180,7 +180,7 @@ static bool embed_picture(const char *name)
 static const char *write_picture_cell(const case_report &report)
 {
 	fputs("<td class=\"picture\">", rows);
-	if (!report.drawable) {
+	if (!grids_read_whole(report.verdict)) {
 		fputs("<span class=\"no-picture\">no picture: the checker read no whole answer to draw</span>", rows);
 	} else {
 		const char *refusal =
