@@ -66,6 +66,9 @@ void format_verdict_line(char *text, size_t size, verdict_class verdict, const c
 // Whether a verdict judges the answer (accepted, malformed, a wrong count),
 // rather than the judge's own files or the call.
 bool judges_the_answer(verdict_class verdict);
+// Whether the run that ended in a verdict read both files whole, so that
+// both grids hold them: an accepted answer, or a wrong count.
+bool grids_read_whole(verdict_class verdict);
 // A byte that would break a line of text, shown as '?' wherever outside text
 // is shown.
 bool is_control_byte(unsigned char ch);

@@ -108,6 +108,11 @@ bool judges_the_answer(verdict_class verdict)
 	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_ANSWER_FAULT || verdict == VERDICT_WRONG_COUNT;
 }
 
+bool grids_read_whole(verdict_class verdict)
+{
+	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
+}
+
 const char *xml_entity(unsigned char ch)
 {
 	switch (ch) {

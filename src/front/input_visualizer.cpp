@@ -25,19 +25,14 @@ static void start_check(int argc, char **argv)
 	run_check(argv[1], argv[2]);
 }
 
-// The picture is of a puzzle with a whole answer: one that fits, or one that
-// breaks some digits.
-static bool drawable(verdict_class verdict)
-{
-	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
-}
-
 static const char *draw_testcase_image(verdict_class verdict, const char *message)
 {
 	return picture::draw_testcase_image(WORKING_FOLDER, TESTCASE_IMAGE, verdict, message);
 }
 
-static const front::drawn_check TESTCASE_IMAGE_CHECK = {start_check, drawable, draw_testcase_image};
+// The picture is of a puzzle with a whole answer: one that fits, or one that
+// breaks some digits.
+static const front::drawn_check TESTCASE_IMAGE_CHECK = {start_check, grids_read_whole, draw_testcase_image};
 
 int main(int argc, char **argv)
 {

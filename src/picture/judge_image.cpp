@@ -192,16 +192,11 @@ static picture_plan malformed_plan(int marks)
 	        nullptr};
 }
 
-static bool answer_was_read(verdict_class verdict)
-{
-	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
-}
-
 const char *draw_judge_image(const char *folder, const char *name, verdict_class verdict, const char *message)
 {
 	format_verdict_line(title_text, sizeof title_text, verdict, message);
-	const picture_plan plan = answer_was_read(verdict) ? judged_plan(verdict, paint_judged_cells())
-	                                                   : malformed_plan(paint_read_cells());
+	const picture_plan plan = grids_read_whole(verdict) ? judged_plan(verdict, paint_judged_cells())
+	                                                    : malformed_plan(paint_read_cells());
 	return write_picture(folder, name, plan);
 }
 

@@ -178,7 +178,6 @@ static void run_checker(case_report &report)
 	snprintf(answer_verdict, sizeof answer_verdict, "%s", check_message);
 	if (verdict == VERDICT_ACCEPTED)
 		answer_text[0] = '\0';
-	report.drawable = verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
 	report.verdict = verdict;
 }
 
@@ -213,7 +212,7 @@ static void check_answer_of(case_report &report)
 static case_report check_case(int index)
 {
 	case_report report = {case_name(index), 0, 0, INPUT_UNREADABLE, false, input_text,
-	                      ANSWER_UNCHECKED, answer_text, answer_verdict, false, VERDICT_ACCEPTED};
+	                      ANSWER_UNCHECKED, answer_text, answer_verdict, VERDICT_PUZZLE_FAULT};
 	input_text[0] = '\0';
 	answer_text[0] = '\0';
 	answer_verdict[0] = '\0';

@@ -45,9 +45,8 @@ struct case_report {
 	// The checker's own message, without the fault prefix: a picture's title
 	// is its verdict line, which the picture puts together itself.
 	const char *verdict_message;
-	// The checker's verdict, where its run left both grids to draw: an
-	// accepted answer or a wrong count.
-	bool drawable;
+	// The checker's verdict, where it judged the answer, and otherwise a
+	// fault of the puzzle's: whether both grids hold a case to draw.
 	verdict_class verdict;
 };
 
@@ -62,7 +61,7 @@ bool has_fault(const case_report &report);
 // Each returns null, or the reason why the page cannot be written; once one
 // has failed, the others do nothing.
 const char *begin_page(const char *path, const char *shown_dir);
-// The case's row, with its picture drawn from the grids where it is drawable.
+// The case's row, with its picture drawn from the grids where they were read whole.
 const char *add_page_case(const case_report &report);
 // Puts the whole page in place.
 const char *finish_page();

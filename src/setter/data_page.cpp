@@ -30,9 +30,9 @@ static bool failed;
 static int page_cases;
 static int page_faults;
 
-// The picture is read a whole number of base64 groups at a time.
-constexpr size_t BASE64_GROUP_BYTES = 3;
-static unsigned char picture_bytes[BASE64_GROUP_BYTES * 16384];
+// The picture is read a whole number of base64 groups at a time: as many
+// bytes as base64's own buffer takes, four times over.
+static unsigned char picture_bytes[4 * picture::BASE64_BUFFER_BYTES];
 
 static const char PAGE_STYLE[] =
     "body { font-family: sans-serif; margin: 1.5em; color: #111; }\n"
