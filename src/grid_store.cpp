@@ -58,8 +58,15 @@ static void populate(void *start, size_t len)
 #endif
 }
 
+// Both files are read through the one buffer: once its pages are there,
+// they stay.
+static bool read_buffer_ready;
+
 void prepare_read_buffer()
 {
+	if (read_buffer_ready)
+		return;
+	read_buffer_ready = true;
 	ask_huge_page(&count_block);
 	populate(read_buffer, sizeof read_buffer);
 }

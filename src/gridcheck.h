@@ -135,7 +135,8 @@ extern grid_block mark_block;
 [[gnu::unused]] static constexpr grid_t &count_grid = count_block.cells;
 [[gnu::unused]] static constexpr grid_t &mark_grid = mark_block.cells;
 [[gnu::unused]] static constexpr char (&read_buffer)[REFILL_SIZE] = count_block.read_buffer;
-// Readies the read buffer for writing, before the first read fills it.
+// Readies the read buffer for writing, before the first read fills it; the
+// later calls find it ready.
 void prepare_read_buffer();
 // Readies the first rows of a grid for writing, before the first is read.
 void prepare_rows(grid_t &grid, int rows);
