@@ -101,17 +101,15 @@ static cell_block outlined[OUTLINES_MAX];
 static void describe_judged(const judged_grid &judged)
 {
 	const int wrong = judged.wrong.count;
-	if (wrong == 0)
+	if (wrong == 0) {
 		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: every digit is right", row_count,
 		         col_count, judged.marks);
-	else if (wrong == judged.wrong.marked_count)
-		snprintf(subtitle_text, sizeof subtitle_text,
-		         "%d \u00d7 %d grid, %d marked: %d digit%s wrong, each marked, the first outlined", row_count,
-		         col_count, judged.marks, wrong, wrong == 1 ? "" : "s");
-	else
-		snprintf(subtitle_text, sizeof subtitle_text,
-		         "%d \u00d7 %d grid, %d marked: %d digits wrong, the first %d marked, the first outlined", row_count,
-		         col_count, judged.marks, wrong, judged.wrong.marked_count);
+		return;
+	}
+	char marked_words[MARKED_WORDS_MAX];
+	format_marked_words(marked_words, sizeof marked_words, judged.wrong);
+	snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: %d digit%s wrong%s", row_count,
+	         col_count, judged.marks, wrong, wrong == 1 ? "" : "s", marked_words);
 }
 
 static picture_plan judged_plan(verdict_class verdict, const judged_grid &judged)

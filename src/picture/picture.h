@@ -105,6 +105,10 @@ wrong_digits gathered_wrong_digits();
 // cell, and the most a line of the list takes.
 [[gnu::unused]] constexpr size_t FAULT_LINE_MAX = 96;
 void format_fault_place(char *text, size_t size, int row, int col);
+// How both pictures' subtitles end where some digits are wrong: which of
+// them are marked, and that the first is outlined.
+[[gnu::unused]] constexpr size_t MARKED_WORDS_MAX = 64;
+void format_marked_words(char *text, size_t size, const wrong_digits &wrong);
 
 // raster_png.cpp: the raster, and the PNG that holds it.
 

@@ -111,17 +111,11 @@ static cell_block first_broken_cell;
 static void describe_broken(const answer_summary &summary)
 {
 	const int broken = summary.broken.count;
-	const char *const marks_plural = summary.marks == 1 ? "" : "s";
-	if (broken == summary.broken.marked_count)
-		snprintf(input_subtitle, sizeof input_subtitle,
-		         "%d \u00d7 %d puzzle; the answer marks %d cell%s and breaks %d digit%s, each marked, the first "
-		         "outlined",
-		         row_count, col_count, summary.marks, marks_plural, broken, broken == 1 ? "" : "s");
-	else
-		snprintf(input_subtitle, sizeof input_subtitle,
-		         "%d \u00d7 %d puzzle; the answer marks %d cell%s and breaks %d digits, the first %d marked, the "
-		         "first outlined",
-		         row_count, col_count, summary.marks, marks_plural, broken, summary.broken.marked_count);
+	char marked_words[MARKED_WORDS_MAX];
+	format_marked_words(marked_words, sizeof marked_words, summary.broken);
+	snprintf(input_subtitle, sizeof input_subtitle,
+	         "%d \u00d7 %d puzzle; the answer marks %d cell%s and breaks %d digit%s%s", row_count, col_count,
+	         summary.marks, summary.marks == 1 ? "" : "s", broken, broken == 1 ? "" : "s", marked_words);
 }
 
 static picture_plan puzzle_plan(verdict_class verdict, const char *message, const answer_summary &summary)

@@ -40,6 +40,14 @@ static void format_wrong_digit(char *text, const cell_place &cell)
 	         static_cast<char>(count_grid[cell.row][cell.col]), mark_count_digit(cell.row, cell.col));
 }
 
+void format_marked_words(char *text, size_t size, const wrong_digits &wrong)
+{
+	if (wrong.count == wrong.marked_count)
+		snprintf(text, size, ", each marked, the first outlined");
+	else
+		snprintf(text, size, ", the first %d marked, the first outlined", wrong.marked_count);
+}
+
 wrong_digits gathered_wrong_digits()
 {
 	const int marked = wrong_count < MARKED_MAX ? wrong_count : MARKED_MAX;
