@@ -1267,20 +1267,6 @@ int block_cells(int rows, int cols, int r, int c)
 	return span(rows, r) * span(cols, c);
 }
 
-// How many answers give exactly these digits, by trying every answer.
-int answers_of(int rows, int cols, const Rows &digits)
-{
-	int found = 0;
-	for (unsigned bits = 0; bits < (1u << (rows * cols)); ++bits) {
-		Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-		for (int i = 0; i < rows * cols; ++i)
-			if (bits & (1u << i))
-				answer[static_cast<size_t>(i / cols)][static_cast<size_t>(i % cols)] = 'X';
-		found += expected_digits(answer) == digits;
-	}
-	return found;
-}
-
 // Every grid of digits within their blocks, for the small shapes, through the
 // built input validator: accepted exactly when some answer gives those digits,
 // and said to be unique exactly when one does.
@@ -1303,7 +1289,7 @@ TEST(Validator, EverySmallPuzzleAgainstBruteForce)
 			for (const std::string &row : digits)
 				text += row + "\n";
 			write_file(puzzle, text);
-			const int answers = answers_of(rows, cols, digits);
+			const int answers = answers_of(digits);
 			RunResult run = run_program(program, {program}, puzzle);
 			ASSERT_EQ(exit_code(run), answers > 0 ? KA : KW) << text << run.out;
 			if (answers > 0)

@@ -4,7 +4,6 @@
 // and each answer checked by the checker. The validator's solver says how
 // many answers each puzzle has; --unique decides by that solver too, so on
 // small grids the answers are also counted by trying every marking.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "in_process.h"
+#include "model.h"
 #include "setter.h"
 
 using namespace setter;
@@ -94,34 +94,27 @@ double marked_share(const std::string &answer)
 	return static_cast<double>(marks) / static_cast<double>(cells);
 }
 
-// The answers of a small puzzle, counted up to two by trying every marking
-// of its grid, a way that shares nothing with the solver.
+// Grids that every marking of can be tried on.
 constexpr int BRUTE_FORCE_CELLS = 16;
 
-int answers_by_brute_force(const std::string &puzzle)
+// A puzzle's digits, read back from its file.
+Rows digits_of(const std::string &puzzle)
 {
 	std::istringstream in(puzzle);
 	int rows = 0;
 	int cols = 0;
 	in >> rows >> cols;
-	std::vector<std::string> digits(static_cast<size_t>(rows));
+	Rows digits(static_cast<size_t>(rows));
 	for (std::string &row : digits)
 		in >> row;
-	EXPECT_LE(rows * cols, BRUTE_FORCE_CELLS);
-	int found = 0;
-	for (uint32_t marks = 0; marks < (uint32_t{1} << (rows * cols)) && found < 2; ++marks) {
-		bool fits = true;
-		for (int r = 0; r < rows && fits; ++r)
-			for (int c = 0; c < cols && fits; ++c) {
-				int count = 0;
-				for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, rows - 1); ++rr)
-					for (int cc = std::max(c - 1, 0); cc <= std::min(c + 1, cols - 1); ++cc)
-						count += static_cast<int>(marks >> (rr * cols + cc) & 1);
-				fits = count == digits[static_cast<size_t>(r)][static_cast<size_t>(c)] - '0';
-			}
-		found += fits;
-	}
-	return found;
+	return digits;
+}
+
+// The answers of a small puzzle, counted up to two by trying every marking
+// of its grid, a way that shares nothing with the solver.
+int answers_by_brute_force(const std::string &puzzle)
+{
+	return answers_of(digits_of(puzzle), 2);
 }
 
 bool is_small(Shape shape)

@@ -5,6 +5,7 @@
 #define GRIDCHECK_MODEL_H
 
 #include <algorithm>
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,24 @@ inline Rows expected_digits(const Rows &answer)
 					    answer[static_cast<size_t>(rr)][static_cast<size_t>(cc)] == 'X')
 						++digits[static_cast<size_t>(r)][static_cast<size_t>(c)];
 	return digits;
+}
+
+// How many answers give exactly these digits, by trying every marking of the
+// grid, counted up to most: a count that shares nothing with the solver, for
+// grids small enough to try every marking of.
+inline int answers_of(const Rows &digits, int most = INT_MAX)
+{
+	const int rows = static_cast<int>(digits.size());
+	const int cols = static_cast<int>(digits[0].size());
+	int found = 0;
+	for (unsigned bits = 0; bits < (1u << (rows * cols)) && found < most; ++bits) {
+		Rows answer(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
+		for (int i = 0; i < rows * cols; ++i)
+			if (bits & (1u << i))
+				answer[static_cast<size_t>(i / cols)][static_cast<size_t>(i % cols)] = 'X';
+		found += expected_digits(answer) == digits;
+	}
+	return found;
 }
 
 // An answer whose cells are marked independently with the given probability.
