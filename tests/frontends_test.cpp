@@ -179,11 +179,6 @@ std::string replace_all(std::string s, const std::string &from, const std::strin
 	return s;
 }
 
-int exit_code(const RunResult &run)
-{
-	return WIFEXITED(run.wait_status) ? WEXITSTATUS(run.wait_status) : -1;
-}
-
 // The files of one case, in a folder of its own.
 struct Files {
 	TempDir dir;

@@ -234,7 +234,12 @@ std::string build_dir()
 
 bool exited_cleanly(const RunResult &run)
 {
-	return WIFEXITED(run.wait_status) && WEXITSTATUS(run.wait_status) == 0;
+	return exit_code(run) == 0;
+}
+
+int exit_code(const RunResult &run)
+{
+	return WIFEXITED(run.wait_status) ? WEXITSTATUS(run.wait_status) : -1;
 }
 
 TempDir::TempDir()

@@ -48,6 +48,8 @@ std::string build_dir();
 
 // True when the process ended normally with status 0.
 bool exited_cleanly(const RunResult &run);
+// The status the process exited with, or -1 when a signal ended it.
+int exit_code(const RunResult &run);
 
 // A folder of its own for each case, removed with everything in it.
 struct TempDir {

@@ -4,7 +4,6 @@
 // and the kit's single source compiled by each compiler; and the check of a
 // package's data, on fixture packages laid out in a folder of their own.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,11 +27,6 @@ namespace {
 std::string program(const char *name)
 {
 	return build_dir() + "/" + name;
-}
-
-int exit_status(const RunResult &run)
-{
-	return WIFEXITED(run.wait_status) ? WEXITSTATUS(run.wait_status) : -1;
 }
 
 std::vector<std::string> split(const std::string &list, char separator)
@@ -144,7 +138,7 @@ TEST_P(GeneratorRefuses, WithOneLine)
 		                                     argv.insert(argv.end(), args.begin(), args.end());
 		                                     return argv;
 	                                     }());
-	EXPECT_EQ(exit_status(run), call.status);
+	EXPECT_EQ(exit_code(run), call.status);
 	expect_one_line_refusal(run, call.says);
 	EXPECT_TRUE(fs::is_empty(dir.path)) << "a refused call left a file";
 }
@@ -162,7 +156,7 @@ void expect_valid_pair(const std::string &puzzle_path, const std::string &answer
 {
 	const RunResult validated =
 	    run_program(program("gridcheck-input-validator"), {"gridcheck-input-validator"}, puzzle_path);
-	EXPECT_EQ(exit_status(validated), 42) << validated.out;
+	EXPECT_EQ(exit_code(validated), 42) << validated.out;
 	const RunResult checked = run_program(program("gridcheck"), {"gridcheck", puzzle_path, answer_path});
 	EXPECT_EQ(checked.out, "OK\n");
 }
@@ -175,7 +169,7 @@ TEST(Generator, DensitiesOfEveryForm)
 		const std::string answer = dir.path + "/answer.ans";
 		const RunResult run = generate({"7", "9", "--seed", "3", "--density", density, "--answer", answer},
 		                               program("gridcheck-generator"), puzzle);
-		ASSERT_EQ(exit_status(run), 0) << density << ": " << run.err;
+		ASSERT_EQ(exit_code(run), 0) << density << ": " << run.err;
 		EXPECT_EQ(run.err, "");
 		expect_valid_pair(puzzle, answer);
 	}
@@ -190,7 +184,7 @@ TEST(Generator, DensitiesOfEveryForm)
 TEST(Generator, SameArgumentsSameBytes)
 {
 	const RunResult first = generate({"40", "50", "--seed", "12", "--family", "clusters", "--density", "0.4"});
-	ASSERT_EQ(exit_status(first), 0) << first.err;
+	ASSERT_EQ(exit_code(first), 0) << first.err;
 	EXPECT_EQ(generate({"40", "50", "--seed", "12", "--family", "clusters", "--density", "0.4"}).out, first.out);
 	EXPECT_EQ(generate({"--density=0.4", "--family=clusters", "--seed=12", "40", "50"}).out, first.out);
 	EXPECT_EQ(generate({"40", "--seed", "12", "50", "--density", "0.40", "--family", "clusters"}).out, first.out);
@@ -240,7 +234,7 @@ Generated generated_by(const Build &build, const std::vector<std::string> &call)
 	argv.insert(argv.end(), {build.program, "--answer", answer});
 	argv.insert(argv.end(), call.begin(), call.end());
 	const RunResult run = run_program(argv[0], argv);
-	EXPECT_EQ(exit_status(run), 0) << build.label << ": " << run.err;
+	EXPECT_EQ(exit_code(run), 0) << build.label << ": " << run.err;
 	EXPECT_EQ(run.err, "");
 	return {run.out, read_file(answer)};
 }
@@ -287,7 +281,7 @@ TEST(Generator, FilesPassTheValidatorAndTheChecker)
 		std::vector<std::string> args = call;
 		args.insert(args.end(), {"--answer", answer});
 		const RunResult run = generate(args, program("gridcheck-generator"), puzzle);
-		ASSERT_EQ(exit_status(run), 0) << run.err;
+		ASSERT_EQ(exit_code(run), 0) << run.err;
 		expect_valid_pair(puzzle, answer);
 	}
 }
@@ -304,14 +298,14 @@ TEST(Generator, LostPuzzleIsAFailure)
 		const std::string answer = dir.path + "/answer.ans";
 		const RunResult run =
 		    generate({"600", "600", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), out);
-		EXPECT_EQ(exit_status(run), 1) << out;
+		EXPECT_EQ(exit_code(run), 1) << out;
 		EXPECT_EQ(run.err.rfind("Error: Can't write the puzzle on standard output", 0), 0u) << out << ": " << run.err;
 		EXPECT_FALSE(fs::exists(answer)) << out;
 	}
 	if (!fs::exists("/dev/full"))
 		return;
 	const RunResult answer_full = generate({"600", "600", "--seed", "1", "--answer", "/dev/full"});
-	EXPECT_EQ(exit_status(answer_full), 1);
+	EXPECT_EQ(exit_code(answer_full), 1);
 	expect_one_line_refusal(answer_full, "Can't write the answer file /dev/full");
 	EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a device that could not be written is not taken away";
 }
@@ -325,7 +319,7 @@ TEST(Generator, LostPuzzleLeavesAFileThatWasThere)
 	write_file(answer, "kept\n");
 	const RunResult run =
 	    generate({"4", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), STDOUT_CLOSED);
-	EXPECT_EQ(exit_status(run), 1) << run.err;
+	EXPECT_EQ(exit_code(run), 1) << run.err;
 	EXPECT_TRUE(fs::exists(answer));
 }
 
@@ -521,7 +515,7 @@ TEST_P(DataCheck, Table)
 	lay_out(root.path + "/pkg", data.files);
 	const std::string dir = root.path + "/" + data.dir;
 	const RunResult run = run_program(program("gridcheck-data-check"), {"gridcheck-data-check", dir});
-	EXPECT_EQ(exit_status(run), data.status) << run.out << run.err;
+	EXPECT_EQ(exit_code(run), data.status) << run.out << run.err;
 	if (data.status == 2) {
 		expect_one_line_refusal(run, data.err);
 		return;
@@ -533,7 +527,7 @@ TEST_P(DataCheck, Table)
 	const std::string page = page_dir.path + "/data.html";
 	const RunResult paged =
 	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", dir, "--html", page});
-	EXPECT_EQ(exit_status(paged), data.status);
+	EXPECT_EQ(exit_code(paged), data.status);
 	EXPECT_EQ(paged.out, run.out);
 	const std::string html = read_file(page);
 	EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
@@ -565,7 +559,7 @@ TEST(DataCheck, WrongCalls)
 		std::vector<std::string> argv{"gridcheck-data-check"};
 		argv.insert(argv.end(), call.begin(), call.end());
 		const RunResult run = run_program(program("gridcheck-data-check"), argv);
-		EXPECT_EQ(exit_status(run), 2) << call.size();
+		EXPECT_EQ(exit_code(run), 2) << call.size();
 		expect_one_line_refusal(run, "Usage: gridcheck-data-check DIR [--html FILE]");
 	}
 }
@@ -591,7 +585,7 @@ TEST(DataCheck, PageThatCannotBeWritten)
 	for (const PageCase &c : cases) {
 		const RunResult run = run_program(program("gridcheck-data-check"), {"gridcheck-data-check", pkg, "--html", c.page},
 		                                  "/dev/null", &env);
-		EXPECT_EQ(exit_status(run), 2);
+		EXPECT_EQ(exit_code(run), 2);
 		EXPECT_EQ(run.err, c.says + "\n");
 		size_t files = 0;
 		for (const auto &entry : fs::recursive_directory_iterator(root.path))
@@ -604,7 +598,7 @@ TEST(DataCheck, PageThatCannotBeWritten)
 	const RunResult run = run_program(program("gridcheck-data-check"),
 	                                  {"gridcheck-data-check", pkg, "--html", root.path + "/data.html"}, "/dev/null",
 	                                  &no_room);
-	EXPECT_EQ(exit_status(run), 2);
+	EXPECT_EQ(exit_code(run), 2);
 	EXPECT_EQ(run.err, "Error: Can't write the page " + root.path +
 	                       "/data.html: no folder for its pictures: No such file or directory\n");
 	EXPECT_FALSE(fs::exists(root.path + "/data.html"));
@@ -622,7 +616,7 @@ TEST(DataCheck, PicturesTitledByTheirVerdicts)
 	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
 	const RunResult run = run_program(program("gridcheck-data-check"),
 	                                  {"gridcheck-data-check", root.path + "/pkg", "--html", page}, "/dev/null", &env);
-	EXPECT_EQ(exit_status(run), 1) << run.err;
+	EXPECT_EQ(exit_code(run), 1) << run.err;
 	const std::string html = read_file(page);
 	const std::string uri = "src=\"data:image/svg+xml;base64,";
 	std::vector<std::string> titles;
@@ -654,7 +648,7 @@ TEST(DataCheck, ManyCasesFewOpenFiles)
 	const RunResult run =
 	    run_program("/bin/sh", {"sh", "-c", "ulimit -n 16 && exec \"$0\" \"$@\"", program("gridcheck-data-check"),
 	                            root.path + "/pkg", "--html", page});
-	EXPECT_EQ(exit_status(run), 1) << run.err;
+	EXPECT_EQ(exit_code(run), 1) << run.err;
 	EXPECT_EQ(run.err, "");
 	EXPECT_EQ(run.out.find("unreadable"), std::string::npos) << run.out;
 	EXPECT_NE(run.out.find("150 cases, "), std::string::npos) << run.out;
@@ -673,7 +667,7 @@ TEST(DataCheck, NamesAreShownSafely)
 	const std::string page = root.path + "/data.html";
 	const RunResult run = run_program(program("gridcheck-data-check"),
 	                                  {"gridcheck-data-check", root.path + "/pkg", "--html", page});
-	EXPECT_EQ(exit_status(run), 0) << run.out;
+	EXPECT_EQ(exit_code(run), 0) << run.out;
 	expect_lines(run.out, {HEAD, R"(^sample/a&b <c> +3 x 4 +valid +yes +OK$)", R"(^sample/line\?break +3 x 4 +valid)",
 	                       R"(^2 cases: every input valid, every answer accepted$)"});
 	const std::string html = read_file(page);
@@ -698,11 +692,11 @@ TEST(DataCheck, GeneratedDataInPathOrder)
 		    generate({std::to_string(1 + i * 7), std::to_string(1 + (i * 13) % 600), "--seed", std::to_string(i),
 		              "--family", families[i % 7], "--answer", secret + "/" + name + ".ans"},
 		             program("gridcheck-generator"), secret + "/" + name + ".in");
-		ASSERT_EQ(exit_status(run), 0) << run.err;
+		ASSERT_EQ(exit_code(run), 0) << run.err;
 	}
 	std::sort(names.begin(), names.end());
 	const RunResult run = run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg"});
-	EXPECT_EQ(exit_status(run), 0) << run.out;
+	EXPECT_EQ(exit_code(run), 0) << run.out;
 	std::vector<std::string> listed;
 	for (const std::string &line : split(run.out, '\n'))
 		if (line.rfind("secret/", 0) == 0) {
