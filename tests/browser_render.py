@@ -422,9 +422,9 @@ def scattered_flips(rng, rows, cols):
     return rng.sample(places, max(1, len(places) // 30))
 
 
-def wrong_cells(digits, team):
-    counts = digits_of(team)
-    return [(r, c) for r in range(len(team)) for c in range(len(team[0])) if counts[r][c] != digits[r][c]]
+def wrong_cells(digits, counts):
+    """The cells whose digit differs from the count of the answer's marks around them."""
+    return [(r, c) for r in range(len(digits)) for c in range(len(digits[0])) if counts[r][c] != digits[r][c]]
 
 
 def output_cases(rng, rows, cols):
@@ -432,7 +432,8 @@ def output_cases(rng, rows, cols):
     if rows * cols == 1:
         return [(["1"], ["X"]), (["0"], ["X"]), (["1"], ["."]), (["0"], ["."])]
     judge = random_answer(rng, rows, cols)
-    return [(digits_of(judge), judge), (digits_of(judge), flipped(judge, scattered_flips(rng, rows, cols)))]
+    digits = digits_of(judge)
+    return [(digits, judge), (digits, flipped(judge, scattered_flips(rng, rows, cols)))]
 
 
 def picture_of_output(program, scratch, digits, team_text):
@@ -460,7 +461,7 @@ def check_output_picture(chromium, program, scratch, digits, team, rng):
             return "key-wrong-mark" if marked else "key-wrong"
         return "key-mark" if marked else "key-blank"
 
-    wrong = wrong_cells(digits, team)
+    wrong = wrong_cells(digits, counts)
     present = {expected_key(r, c) for r in range(len(team)) for c in range(len(team[0]))}
     check_distinct({key: key_colour(screen, layout, key) for key in present}, "output key")
     # Every wrong cell of a small grid, and as many of a large one's as the sample holds.
@@ -510,7 +511,8 @@ def check_input_picture(chromium, program, scratch, judge, answer, rng):
             raise Failure("the shade of %d is no darker than the shade of %d" % (d + 1, d))
     for d in range(10):
         check_distinct({"digit %d" % d: shades[d], "marked %d" % d: marked[d]}, "input key")
-    wrong = wrong_cells(digits, answer)
+    counts = digits_of(answer)
+    wrong = wrong_cells(digits, counts)
     if wrong:
         broken = {"broken": key_colour(screen, layout, "key-broken"),
                   "broken, marked": key_colour(screen, layout, "key-broken-mark")}
@@ -518,7 +520,6 @@ def check_input_picture(chromium, program, scratch, judge, answer, rng):
         for name, colour in broken.items():
             for d in range(10):
                 check_distinct({name: colour, "digit %d" % d: shades[d], "marked %d" % d: marked[d]}, "input key")
-    counts = digits_of(answer)
 
     def expected_key(r, c):
         mark = answer[r][c] == "X"
