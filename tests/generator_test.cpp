@@ -247,10 +247,10 @@ TEST(Generator, FamiliesLookAsNamed)
 	EXPECT_EQ(marked_share(make(request_of(large, FAMILY_BLANK, false)).answer), 0.0);
 	EXPECT_EQ(marked_share(make(request_of(large, FAMILY_MARKED, false)).answer), 1.0);
 	for (uint64_t seed = 0; seed < 8; ++seed) {
-		const std::vector<std::string> rows = rows_of(make(request_of(large, FAMILY_ROW_STRIPES, false, seed)).answer);
-		for (const std::string &row : rows)
+		const std::string stripes = make(request_of(large, FAMILY_ROW_STRIPES, false, seed)).answer;
+		for (const std::string &row : rows_of(stripes))
 			ASSERT_EQ(row.find_first_not_of(row[0]), std::string::npos) << "a row of row stripes is not one mark";
-		EXPECT_NEAR(marked_share(make(request_of(large, FAMILY_ROW_STRIPES, false, seed)).answer), 0.5, 0.01);
+		EXPECT_NEAR(marked_share(stripes), 0.5, 0.01);
 		const std::vector<std::string> cols =
 		    rows_of(make(request_of(large, FAMILY_COLUMN_STRIPES, false, seed)).answer);
 		for (const std::string &row : cols)
