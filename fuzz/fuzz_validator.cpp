@@ -130,19 +130,6 @@ std::string header_number(const std::string &text, size_t &i, size_t pos, int &v
 	return "";
 }
 
-// How many of the indices i - 1, i and i + 1 lie in a side of n.
-int clipped_span(int i, int n)
-{
-	int span = 0;
-	for (int k = i - 1; k <= i + 1; ++k)
-		span += k >= 0 && k < n;
-	return span;
-}
-
-int block_cells(int rows, int cols, int r, int c)
-{
-	return clipped_span(r, rows) * clipped_span(c, cols);
-}
 
 Reading fault_of(const std::string &fault)
 {
@@ -241,15 +228,6 @@ int block_marks(const Rows &marks, int r, int c)
 		for (int j = std::max(c - 1, 0); j <= std::min(c + 1, cols - 1); ++j)
 			count += is_marked(marks, i, j);
 	return count;
-}
-
-Rows transposed(const Rows &grid)
-{
-	Rows turned(grid[0].size(), std::string(grid.size(), ' '));
-	for (size_t r = 0; r < grid.size(); ++r)
-		for (size_t c = 0; c < grid[0].size(); ++c)
-			turned[c][r] = grid[r][c];
-	return turned;
 }
 
 // Every answer is tried, one cell at a time in row-major order; a partial

@@ -1254,14 +1254,6 @@ INSTANTIATE_TEST_SUITE_P(Validator, Strict, testing::ValuesIn(strict_table()),
 	                         return short_name(param_info.param.variant) + "_" + param_info.param.strict->name;
                          });
 
-// The largest size of each cell's clipped block, for digits a validator
-// accepts as they stand.
-int block_cells(int rows, int cols, int r, int c)
-{
-	auto span = [](int n, int i) { return 1 + (i > 0) + (i < n - 1); };
-	return span(rows, r) * span(cols, c);
-}
-
 // Every grid of digits within their blocks, for the small shapes, through the
 // built input validator: accepted exactly when some answer gives those digits,
 // and said to be unique exactly when one does.

@@ -27,6 +27,24 @@ inline Rows expected_digits(const Rows &answer)
 	return digits;
 }
 
+// How many cells the block of (r, c) holds, clipped to the grid: the most
+// that its digit may count.
+inline int block_cells(int rows, int cols, int r, int c)
+{
+	auto span = [](int n, int i) { return 1 + (i > 0) + (i < n - 1); };
+	return span(rows, r) * span(cols, c);
+}
+
+// The grid turned over its diagonal: its rows become columns.
+inline Rows transposed(const Rows &grid)
+{
+	Rows turned(grid[0].size(), std::string(grid.size(), ' '));
+	for (size_t r = 0; r < grid.size(); ++r)
+		for (size_t c = 0; c < grid[0].size(); ++c)
+			turned[c][r] = grid[r][c];
+	return turned;
+}
+
 // How many answers give exactly these digits, by trying every marking of the
 // grid, counted up to most: a count that shares nothing with the solver, for
 // grids small enough to try every marking of.

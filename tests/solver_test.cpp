@@ -134,22 +134,6 @@ Rows unflatten(int rows, int cols, const std::string &flat)
 	return grid;
 }
 
-Rows transposed(const Rows &grid)
-{
-	Rows out(at(width(grid)), std::string(at(height(grid)), ' '));
-	for (int r = 0; r < height(grid); ++r)
-		for (int c = 0; c < width(grid); ++c)
-			out[at(c)][at(r)] = grid[at(r)][at(c)];
-	return out;
-}
-
-int block_size(int rows, int cols, int r, int c)
-{
-	const int down = std::min(r + 1, rows - 1) - std::max(r - 1, 0) + 1;
-	const int across = std::min(c + 1, cols - 1) - std::max(c - 1, 0) + 1;
-	return down * across;
-}
-
 // The digits an integer grid gives that is the answer everywhere but at one
 // cell, whose value is one more (or less) than the answer's mark there.
 Rows digits_with_cell_off(const Rows &answer, int r0, int c0, int offset)
@@ -443,7 +427,7 @@ TEST_P(SmallShape, EveryDigitGridOrASampleIsJudged)
 	int64_t grids = 1;
 	for (int r = 0; r < rows; ++r)
 		for (int c = 0; c < cols; ++c) {
-			radix.push_back(block_size(rows, cols, r, c) + 1);
+			radix.push_back(block_cells(rows, cols, r, c) + 1);
 			grids *= radix.back();
 		}
 	std::string flat(radix.size(), '0');
