@@ -28,7 +28,6 @@
 // - the solver's answer: after every acceptance, mark_grid must satisfy every
 //   digit by the harness's own count, on every shape up to 600 x 600.
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -354,11 +353,6 @@ Knowledge second_answer(const Rows &answer)
 	return rows_carry && cols_carry ? UNKNOWN : NONE_OTHER;
 }
 
-std::jmp_buf run_end;
-bool in_run = false;
-verdict_class ended_with;
-std::string ended_message;
-
 struct Verdict {
 	verdict_class verdict;
 	std::string message;
@@ -395,13 +389,10 @@ Verdict validate(const std::string &file, int rows, int cols)
 	FILE *stream = memory_file(file);
 	FILE *const saved = stdin;
 	stdin = stream;
-	in_run = true;
-	if (setjmp(run_end) == 0)
-		setter::run_validation();
-	in_run = false;
+	const check_verdict ended = run_caught([](const void *) { setter::run_validation(); }, nullptr);
 	stdin = saved;
 	fclose(stream);
-	Verdict got{ended_with, ended_message, {}};
+	Verdict got{ended.verdict, ended.message, {}};
 	if (got.verdict == VERDICT_ACCEPTED)
 		got.marks = solver_marks(rows, cols);
 	return got;
@@ -604,16 +595,12 @@ bool run_structured(Reader input)
 
 } // namespace
 
-// The validator's end of a run comes back here with its verdict.
-void end_run(verdict_class verdict, const char *message)
+// Every run is caught by the road and handed back: a verdict that ends one
+// here is a fault of the harness.
+void end_run(verdict_class, const char *message)
 {
-	if (!in_run) {
-		fprintf(stderr, "the validator ended a run that the harness did not start: %s\n", message);
-		abort();
-	}
-	ended_with = verdict;
-	ended_message = message;
-	std::longjmp(run_end, 1);
+	fprintf(stderr, "the validator ended a run that the harness did not start: %s\n", message);
+	abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

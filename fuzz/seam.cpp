@@ -3,25 +3,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 #include "gridcheck.h"
 
-extern "C" {
-[[noreturn]] void __real_exit(int status);
-FILE *__real_fopen(const char *path, const char *mode);
-int __real_fclose(FILE *stream);
-}
-
 namespace {
-
-jmp_buf run_end;
-bool in_run = false;
-int exit_status = -1;
-std::set<FILE *> open_streams;
 
 char *out_buf = nullptr;
 size_t out_len = 0;
@@ -50,32 +37,6 @@ void fill(int fd, const std::string &content)
 
 } // namespace
 
-extern "C" {
-
-void __wrap_exit(int status)
-{
-	if (!in_run)
-		__real_exit(status);
-	exit_status = status;
-	longjmp(run_end, 1);
-}
-
-FILE *__wrap_fopen(const char *path, const char *mode)
-{
-	FILE *stream = __real_fopen(path, mode);
-	if (stream != nullptr)
-		open_streams.insert(stream);
-	return stream;
-}
-
-int __wrap_fclose(FILE *stream)
-{
-	open_streams.erase(stream);
-	return __real_fclose(stream);
-}
-
-} // extern "C"
-
 void seam_init()
 {
 	puzzle_fd = make_file("puzzle", puzzle_path);
@@ -85,35 +46,42 @@ void seam_init()
 		abort();
 }
 
-// The stand-alone checker's end of a run, as its front end has it: the
-// verdict line on standard output, and an exit that comes back here.
-void end_run(verdict_class verdict, const char *message)
+// A verdict outside a run that the harness caught is a fault of the harness.
+void end_run(verdict_class, const char *message)
 {
-	exit(write_verdict_line(stdout, verdict, message) ? EXIT_SUCCESS : EXIT_FAILURE);
+	fprintf(stderr, "the checker ended a run that the harness did not start: %s\n", message);
+	abort();
 }
 
+namespace {
+
+struct pair_paths {
+	const char *puzzle;
+	const char *answer;
+};
+
+void check_paths(const void *what)
+{
+	const pair_paths *paths = static_cast<const pair_paths *>(what);
+	run_check(paths->puzzle, paths->answer);
+}
+
+} // namespace
+
+// The run as the stand-alone checker makes it, its verdict line on standard
+// output, but handed back by the road, which closes the files it opened.
 std::string seam_run(const std::string &puzzle, const std::string &answer)
 {
 	fill(puzzle_fd, puzzle);
 	fill(answer_fd, answer);
-	exit_status = 0;
-	in_run = true;
-	if (setjmp(run_end) == 0)
-		run_check(puzzle_path, answer_path);
-	in_run = false;
-
-	// A failing run leaves its stream open: close it, as the process end would.
-	for (FILE *stream : open_streams)
-		__real_fclose(stream);
-	open_streams.clear();
-
-	fflush(stdout);
+	const pair_paths paths = {puzzle_path, answer_path};
+	const check_verdict ended = run_caught(check_paths, &paths);
+	if (!write_verdict_line(stdout, ended.verdict, ended.message)) {
+		fprintf(stderr, "the verdict line could not be written\n");
+		abort();
+	}
 	std::string out(out_buf, out_len);
 	rewind(stdout);
 	out_len = 0;
-	if (exit_status != 0) {
-		fprintf(stderr, "exit status %d\n", exit_status);
-		abort();
-	}
 	return out;
 }

@@ -1,7 +1,7 @@
-// Runs the checker's whole run order in process. exit, fopen and fclose are
-// wrapped at link time, so that a failing run comes back here with its streams
-// closed, and standard output is a memory stream, so that the exact bytes of
-// the verdict can be looked at.
+// Runs the checker's whole run order in process, through the road's own
+// catch, which hands the verdict back with the run's files closed. Standard
+// output is a memory stream, so that the exact bytes of the verdict line can
+// be looked at.
 #ifndef GRIDCHECK_FUZZ_SEAM_H
 #define GRIDCHECK_FUZZ_SEAM_H
 
@@ -10,8 +10,8 @@
 
 void seam_init();
 
-// Writes the two files, runs the checker on them and returns what it wrote on
-// standard output. Aborts if the run ended with a status other than 0.
+// Writes the two files, runs the checker on them and returns the verdict
+// line that the stand-alone checker writes. Aborts where it cannot be written.
 std::string seam_run(const std::string &puzzle, const std::string &answer);
 
 #endif

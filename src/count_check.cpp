@@ -174,6 +174,7 @@ static bool row_is_wrong(int row, bool wide)
 	int col = 0;
 	while (col < col_count - 1 && !cell_is_wrong(row, col))
 		++col;
+	set_fault_place(row + 1, col + 1);
 	fail("Wrong count on line %d, pos %d", row + 1, col + 1);
 }
 

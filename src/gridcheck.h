@@ -6,13 +6,16 @@
 // fails reports to the verdict.
 //
 // The layers above the road call only down into it: the judges' front ends
-// (src/front), the setter's tools (src/setter) and the pictures
-// (src/picture). There is one call upward, and one only: the verdict ends
-// the run through end_run, which the one front end linked into the program
-// defines, so that the verdict reaches its judge in the judge's own terms.
+// (src/front), the setter's tools (src/setter), the pictures (src/picture)
+// and the programs (src/programs). A verdict leaves the road in one of two
+// ways. A run ends through end_run, the one call upward, which the program
+// defines, so that the verdict reaches its judge in the judge's own terms. A
+// caller that goes on after a check, such as a visualizer, which then draws
+// the check, runs it through run_caught, which hands the verdict back.
 #ifndef GRIDCHECK_H
 #define GRIDCHECK_H
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +53,9 @@ enum verdict_class {
 
 // The class of fault that the current phase raises.
 void set_fault_class(verdict_class verdict);
+// Where the fault about to be raised lies, as its message names it: the
+// line, and the position in it, or 0 for a message that names none.
+void set_fault_place(int line, int pos);
 [[noreturn]] void fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // fail for a message from one of the files' tables, whose formats are held
 // to their placeholders when the table is compiled (formats_fit).
@@ -77,9 +83,22 @@ void show_controls(char *text);
 // stands for itself.
 const char *xml_entity(unsigned char ch);
 
-// Defined by the front end: ends the run with its verdict. The message is the
+// Defined by the program: ends the run with its verdict. The message is the
 // fault without the fault prefix, or, for an accepted run, the note.
 [[noreturn]] void end_run(verdict_class verdict, const char *message);
+
+// A verdict handed back by run_caught: its class, its message, which lasts
+// until the next check, and the place that the message names, or 0 and 0.
+struct check_verdict {
+	verdict_class verdict;
+	const char *message;
+	int line;
+	int pos;
+};
+// While a caller runs a check in process, the verdict jumps back to its
+// catch point instead of ending the run: run_caught's alone.
+void catch_verdicts(jmp_buf *point);
+check_verdict caught_verdict();
 
 // run_order.cpp: the phases in their fixed order.
 
@@ -89,9 +108,13 @@ const char *xml_entity(unsigned char ch);
 // input where output_path is null.
 [[noreturn]] void run_check(const char *input_path, const char *output_path);
 // The same check of two files that the caller has opened, and closes once
-// the run has ended: a program that checks many pairs in one process, and
-// comes back from each verdict, keeps no file open past its run.
+// the check has ended.
 [[noreturn]] void run_check_streams(FILE *input, FILE *output);
+// Runs check on what in this process, and hands back the verdict that it
+// ends with, where end_run would have ended the run: a check that returns
+// has passed, with no note. Every file that the road opened for the check is
+// closed by then; files that the caller opened stay the caller's to close.
+check_verdict run_caught(void (*check)(const void *what), const void *what);
 
 // row_reader.cpp's sizes, where the edges of its fast paths lie, which the
 // tests plant faults around. Every line is handed over in pieces of at most
@@ -197,6 +220,8 @@ void start_grid_stream(FILE *stream);
 // Opens path, reads it through read_stream and closes it; a file that cannot
 // be opened is its cannot_open fault.
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *));
+// Closes the file that read_grid_file opened, where a fault ended its read.
+void close_grid_file();
 // The next byte, left unread, or EOF.
 int peek_byte();
 // The next byte that is not blank, left unread, or EOF.

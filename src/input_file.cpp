@@ -2,7 +2,8 @@
 #include "gridcheck.h"
 
 // The input file's rows stand one line below the header.
-constexpr int PUZZLE_FIRST_ROW_LINE = 2;
+constexpr int HEADER_LINE = 1;
+constexpr int PUZZLE_FIRST_ROW_LINE = HEADER_LINE + 1;
 
 // The cells are the decimal digits, in both spans.
 constexpr byte_spans PUZZLE_CELLS = {'0', '9' - '0', '0', '9' - '0'};
@@ -54,15 +55,22 @@ static bool read_dimension(int32_t *value)
 	return true;
 }
 
+// Both of the header's faults name its line alone.
+[[noreturn]] static void fail_header(const char *message)
+{
+	set_fault_place(HEADER_LINE, 0);
+	fail("%s", message);
+}
+
 static void read_header()
 {
 	if (!read_dimension(&row_count) || !read_dimension(&col_count))
-		fail("Can't read the input file on line 1");
+		fail_header("Can't read the input file on line 1");
 	// Whatever whitespace follows the header, blank lines and the blanks that
 	// open the first row included, belongs to the header.
 	skip_blanks();
 	if (!dimension_fits(row_count) || !dimension_fits(col_count))
-		fail("Invalid input file line 1");
+		fail_header("Invalid input file line 1");
 }
 
 void read_input_stream(FILE *stream)

@@ -376,6 +376,13 @@ static bool take_whole_row(int32_t *cells, const byte_spans &set)
 	return true;
 }
 
+// A row's faults name its line alone.
+[[noreturn]] static void fail_row(const char *format, int line_no)
+{
+	set_fault_place(line_no, 0);
+	fail_with_table_message(format, line_no);
+}
+
 // The common case of a good row is tested without a branch a byte; a bad row
 // is looked at again only to name its fault, and to keep the cells it held
 // before it went wrong. Kept out of line, the row's loops are weighed by the
@@ -389,19 +396,19 @@ static bool take_whole_row(int32_t *cells, const byte_spans &set)
 		return;
 	if (!read_line()) {
 		row_fault_col = LINE_MISSING;
-		fail_with_table_message(messages.unexpected_end, line_no);
+		fail_row(messages.unexpected_end, line_no);
 	}
 	const int cols = col_count;
 	if (line_len < cols || !all_in_set(cells, line_buf, static_cast<size_t>(cols))) {
 		int c = first_non_cell(cells, line_len < cols ? line_len : cols);
 		copy_cells(grid[row], line_buf, c);
 		row_fault_col = c;
-		fail_with_table_message(rest_is_blank(c) ? messages.too_short : messages.invalid_char, line_no);
+		fail_row(rest_is_blank(c) ? messages.too_short : messages.invalid_char, line_no);
 	}
 	copy_cells(grid[row], line_buf, cols);
 	if (!rest_is_blank(cols)) {
 		row_fault_col = cols;
-		fail_with_table_message(messages.too_long, line_no);
+		fail_row(messages.too_long, line_no);
 	}
 }
 
@@ -414,11 +421,22 @@ void check_file_end(const file_messages &messages)
 	}
 }
 
+// The file that read_grid_file has open: a fault that hands its verdict back
+// to a caller leaves it for close_grid_file.
+static FILE *opened_file;
+
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *))
 {
-	FILE *stream = fopen(path, "rt");
-	if (stream == nullptr)
+	opened_file = fopen(path, "rt");
+	if (opened_file == nullptr)
 		fail_with_table_message(messages.cannot_open, path);
-	read_stream(stream);
-	fclose(stream);
+	read_stream(opened_file);
+	close_grid_file();
+}
+
+void close_grid_file()
+{
+	if (opened_file != nullptr)
+		fclose(opened_file);
+	opened_file = nullptr;
 }

@@ -56,3 +56,16 @@ void run_check_streams(FILE *input, FILE *output)
 {
 	run_phases(nullptr, input, nullptr, output);
 }
+
+check_verdict run_caught(void (*check)(const void *what), const void *what)
+{
+	jmp_buf point;
+	if (setjmp(point) == 0) {
+		catch_verdicts(&point);
+		check(what);
+		accept_run("");
+	}
+	catch_verdicts(nullptr);
+	close_grid_file();
+	return caught_verdict();
+}

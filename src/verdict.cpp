@@ -15,10 +15,34 @@ static char verdict_text[VERDICT_MESSAGE_MAX];
 
 // Until the run order names a phase, a fault lies in how the program was called.
 static verdict_class fault_class = VERDICT_USAGE;
+static int fault_line;
+static int fault_pos;
+
+// Set while a check runs under run_caught, with the verdict it handed back.
+static jmp_buf *catch_point;
+static check_verdict last_caught;
 
 void set_fault_class(verdict_class verdict)
 {
 	fault_class = verdict;
+}
+
+void set_fault_place(int line, int pos)
+{
+	fault_line = line;
+	fault_pos = pos;
+}
+
+void catch_verdicts(jmp_buf *point)
+{
+	catch_point = point;
+	fault_class = VERDICT_USAGE;
+	set_fault_place(0, 0);
+}
+
+check_verdict caught_verdict()
+{
+	return last_caught;
 }
 
 bool is_control_byte(unsigned char ch)
@@ -46,6 +70,10 @@ static void keep_broken_pipes_from_killing()
 
 [[noreturn]] static void end_with(verdict_class verdict, const char *message)
 {
+	if (catch_point != nullptr) {
+		last_caught = {verdict, message, fault_line, fault_pos};
+		longjmp(*catch_point, 1);
+	}
 	keep_broken_pipes_from_killing();
 	end_run(verdict, message);
 }
@@ -85,6 +113,7 @@ void fail_with_table_message(const char *format, ...)
 
 void accept_run(const char *note)
 {
+	set_fault_place(0, 0);
 	end_with(VERDICT_ACCEPTED, note);
 }
 

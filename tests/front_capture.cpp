@@ -1,7 +1,6 @@
-// A front end for tests that run the checker in their own process: the
-// verdict is kept here and the run comes back to the test, rather than ending
-// the process. The checker's units hold nothing that would need unwinding.
-#include <csetjmp>
+// A front end for tests that run the checker in their own process: each run
+// goes through the road's catch, which hands the verdict back to the test
+// rather than ending the process.
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -13,9 +12,6 @@
 
 namespace {
 
-std::jmp_buf run_end;
-bool in_run = false;
-std::string verdict;
 std::string note;
 
 // A file held in memory, read as the checker reads any stream.
@@ -28,30 +24,25 @@ FILE *memory_file(const std::string &content)
 	return stream;
 }
 
+// The phases are a callable of the test's, run within the catch: they hold
+// no object that the jump back would leave undestroyed.
 template <typename Phases> std::string run_captured(Phases phases)
 {
-	verdict = "no verdict";
-	note = "";
-	in_run = true;
-	if (setjmp(run_end) == 0) {
-		phases();
-		accept_run("");
-	}
-	in_run = false;
-	return verdict;
+	const check_verdict ended =
+	    run_caught([](const void *what) { (*static_cast<const Phases *>(what))(); }, &phases);
+	const bool accepted = ended.verdict == VERDICT_ACCEPTED;
+	note = accepted ? ended.message : "";
+	return accepted ? "OK" : std::string(FAULT_PREFIX) + ended.message;
 }
 
 } // namespace
 
-void end_run(verdict_class verdict_kind, const char *message)
+// Every run of a test is caught and handed back: one that ends here is a
+// fault of the test.
+void end_run(verdict_class, const char *message)
 {
-	if (!in_run) {
-		fprintf(stderr, "the checker ended a run that no test started: %s\n", message);
-		abort();
-	}
-	verdict = verdict_kind == VERDICT_ACCEPTED ? "OK" : std::string("Error: ") + message;
-	note = verdict_kind == VERDICT_ACCEPTED ? message : "";
-	std::longjmp(run_end, 1);
+	fprintf(stderr, "the checker ended a run that no test started: %s\n", message);
+	abort();
 }
 
 std::string check_pair_in_process(const std::string &puzzle, FILE *answer)

@@ -1,8 +1,6 @@
 // What the visualizers share: the check runs to its verdict as in any
-// checker, and the verdict then hands the run back here, so that the picture
-// is drawn after the check has ended rather than from within the fault that
-// ended it.
-#include <csetjmp>
+// checker, and hands the verdict back, so that the picture is drawn after the
+// check has ended rather than from within the fault that ended it.
 #include <cstdlib>
 
 #include "front.h"
@@ -11,26 +9,18 @@ namespace front {
 
 constexpr int NO_PICTURE = 1;
 
-static jmp_buf check_ended;
-static verdict_class ended_verdict;
-static const char *ended_message;
-
-void hand_back(verdict_class verdict, const char *message)
+void end_undrawn_run(verdict_class verdict, const char *message)
 {
-	ended_verdict = verdict;
-	ended_message = message;
-	longjmp(check_ended, 1);
+	write_verdict_line(stderr, verdict, message);
+	exit(NO_PICTURE);
 }
 
-int run_drawn_check(const drawn_check &check, int argc, char **argv)
+int run_drawn_check(const drawn_check &check, const void *what)
 {
-	if (setjmp(check_ended) == 0)
-		check.start(argc, argv);
-	if (!check.drawable(ended_verdict)) {
-		write_verdict_line(stderr, ended_verdict, ended_message);
-		return NO_PICTURE;
-	}
-	const char *refusal = check.draw(ended_verdict, ended_message);
+	const check_verdict ended = run_caught(check.run, what);
+	if (!check.drawable(ended.verdict))
+		end_undrawn_run(ended.verdict, ended.message);
+	const char *refusal = check.draw(ended.verdict, ended.message);
 	if (refusal != nullptr) {
 		fprintf(stderr, "%s%s\n", FAULT_PREFIX, refusal);
 		return NO_PICTURE;

@@ -1,6 +1,6 @@
-// What the judges' front ends share. Each program links exactly one front
-// end: its main hands the run to the road or to the setter's tools, and its
-// end_run is where the verdict ends the run, in its judge's own terms.
+// What the judges' front ends share. Each judge's program in src/programs
+// hands the run to the road or to the setter's tools, and its end_run is
+// where the verdict ends the run, in its judge's own terms.
 #ifndef GRIDCHECK_FRONT_H
 #define GRIDCHECK_FRONT_H
 
@@ -32,20 +32,21 @@ struct score_words {
 
 // drawn_check.cpp: the visualizers' run, a check and then its picture.
 
-// How a visualizer draws its check: start hands the check down to the road,
-// and never comes back; the verdict it ends with is drawn by draw where
-// drawable says that the picture can show it, and is otherwise the one line
-// on standard error.
+// How a visualizer draws its check: run checks what it is handed; the verdict
+// it ends with is drawn by draw where drawable says that the picture can
+// show it, and is otherwise the one line on standard error.
 struct drawn_check {
-	void (*start)(int argc, char **argv);
+	void (*run)(const void *what);
 	bool (*drawable)(verdict_class verdict);
 	// Null when the picture was written; otherwise the reason, in one line.
 	const char *(*draw)(verdict_class verdict, const char *message);
 };
 // The run of a visualizer: its exit status, 0 when the picture was written.
-int run_drawn_check(const drawn_check &check, int argc, char **argv);
-// The visualizers' end_run: hands the verdict back to run_drawn_check.
-[[noreturn]] void hand_back(verdict_class verdict, const char *message);
+int run_drawn_check(const drawn_check &check, const void *what);
+// The visualizers' end_run, which a verdict reaches outside the check, from
+// a wrong call, and a verdict that no picture shows: no picture, and the
+// verdict line on standard error.
+[[noreturn]] void end_undrawn_run(verdict_class verdict, const char *message);
 
 } // namespace front
 

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "data_check.h"
+#include "setter.h"
 
-namespace data_check {
+namespace setter {
 
 static const char *const CASE_GROUPS[] = {"sample", "secret"};
 static const char DATA_FOLDER_NAME[] = "data";
@@ -149,4 +149,4 @@ void case_file(char *path, size_t size, int index, const char *extension)
 		fail("The path of the case %s is longer than %zu bytes", case_names[index], size - 1);
 }
 
-} // namespace data_check
+} // namespace setter

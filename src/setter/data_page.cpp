@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data_check.h"
+#include "setter.h"
 #include "picture.h"
 
-namespace data_check {
+namespace setter {
 
 // The name the page is put in place under, and the folder of its own that
 // each picture is drawn in first, before it is read into the page: no file
@@ -207,7 +207,7 @@ const char *add_page_case(const case_report &report)
 	if (report.rows > 0)
 		fprintf(rows, "%d \u00d7 %d", report.rows, report.cols);
 	else
-		fputs("-", rows);
+		fputs(NOT_KNOWN, rows);
 	fputs("</td>\n", rows);
 	write_cell("input", input_word(report.input), report.input_message, report.input != INPUT_VALID);
 	write_cell("unique", unique_word(report), "", false);
@@ -262,4 +262,4 @@ const char *finish_page()
 	return refusal != nullptr ? fail_page("", error) : nullptr;
 }
 
-} // namespace data_check
+} // namespace setter

@@ -24,6 +24,7 @@ static const char NOTHING_AFTER[] = "nothing may follow the last row";
 
 [[noreturn]] static void fault_at(int line, int pos, const char *what)
 {
+	set_fault_place(line, pos);
 	fail("Input file line %d, pos %d: %s", line, pos, what);
 }
 
@@ -75,8 +76,10 @@ static void read_strict_header()
 	if (ch != '\n')
 		not_a_line_feed(HEADER_LINE, pos, ch);
 	next_byte();
-	if (!dimension_fits(row_count) || !dimension_fits(col_count))
+	if (!dimension_fits(row_count) || !dimension_fits(col_count)) {
+		set_fault_place(HEADER_LINE, 0);
 		fail("Input file line %d: the rows and the columns must each number 1 to %d", HEADER_LINE, GRID_MAX);
+	}
 }
 
 // How many cells the block of (row, col) holds once it is cut off at the edges.
@@ -97,9 +100,11 @@ static void read_strict_row(int row)
 				fault_at(line, col + 1, SHORT_ROW);
 			not_a_digit(line, col + 1, ch);
 		}
-		if (ch - '0' > block_size(row, col))
+		if (ch - '0' > block_size(row, col)) {
+			set_fault_place(line, col + 1);
 			fail("Input file line %d, pos %d: the digit is more than its block's size of %d", line, col + 1,
 			     block_size(row, col));
+		}
 		count_grid[row][col] = ch;
 		next_byte();
 	}
@@ -120,6 +125,7 @@ static answer_count count_puzzle_answers()
 		return solved.answers;
 	if (solved.row < 0)
 		fail("No answer fits the digits");
+	set_fault_place(solved.row + FIRST_ROW_LINE, solved.col + 1);
 	fail("No answer fits the digits around line %d, pos %d", solved.row + FIRST_ROW_LINE, solved.col + 1);
 }
 
@@ -135,9 +141,11 @@ answer_count validate_input_stream(FILE *stream)
 	read_strict_header();
 	prepare_rows(count_grid, row_count);
 	for (int row = 0; row < row_count; ++row) {
-		if (peek_byte() == EOF)
+		if (peek_byte() == EOF) {
+			set_fault_place(row + FIRST_ROW_LINE, 0);
 			fail("Input file line %d: the file ends where row %d of %d belongs", row + FIRST_ROW_LINE, row + 1,
 			     row_count);
+		}
 		read_strict_row(row);
 	}
 	if (peek_byte() != EOF)

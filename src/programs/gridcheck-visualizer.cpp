@@ -16,7 +16,7 @@ static const char *feedback_folder;
 
 void end_run(verdict_class verdict, const char *message)
 {
-	front::hand_back(verdict, message);
+	front::end_undrawn_run(verdict, message);
 }
 
 // BAPCtools, since its visualizers took the form of the 2025-09 problem
@@ -59,11 +59,9 @@ static const char *input_path(const char *given, const char *answer)
 	return input_beside_answer;
 }
 
-static void start_check(int argc, char **argv)
+static void check_team_output(const void *what)
 {
-	if (argc < front::FEEDBACK_MIN_ARGC)
-		fail_usage(argc, argv, USAGE_ARGS);
-	feedback_folder = argv[front::FEEDBACK_DIR_ARG];
+	char *const *argv = static_cast<char *const *>(what);
 	run_check(input_path(argv[1], argv[2]), nullptr);
 }
 
@@ -73,9 +71,12 @@ static const char *draw_judge_image(verdict_class verdict, const char *message)
 }
 
 // The picture shows any verdict on the team's output, a malformed one too.
-static const front::drawn_check JUDGE_IMAGE_CHECK = {start_check, judges_the_answer, draw_judge_image};
+static const front::drawn_check JUDGE_IMAGE_CHECK = {check_team_output, judges_the_answer, draw_judge_image};
 
 int main(int argc, char **argv)
 {
-	return front::run_drawn_check(JUDGE_IMAGE_CHECK, argc, argv);
+	if (argc < front::FEEDBACK_MIN_ARGC)
+		fail_usage(argc, argv, USAGE_ARGS);
+	feedback_folder = argv[front::FEEDBACK_DIR_ARG];
+	return front::run_drawn_check(JUDGE_IMAGE_CHECK, argv);
 }

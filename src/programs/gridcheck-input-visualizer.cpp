@@ -15,13 +15,12 @@ static const char USAGE_ARGS[] = "input answer [args...]";
 
 void end_run(verdict_class verdict, const char *message)
 {
-	front::hand_back(verdict, message);
+	front::end_undrawn_run(verdict, message);
 }
 
-static void start_check(int argc, char **argv)
+static void check_answer(const void *what)
 {
-	if (argc < INPUT_PICTURE_MIN_ARGC)
-		fail_usage(argc, argv, USAGE_ARGS);
+	char *const *argv = static_cast<char *const *>(what);
 	run_check(argv[1], argv[2]);
 }
 
@@ -32,9 +31,11 @@ static const char *draw_testcase_image(verdict_class verdict, const char *messag
 
 // The picture is of a puzzle with a whole answer: one that fits, or one that
 // breaks some digits.
-static const front::drawn_check TESTCASE_IMAGE_CHECK = {start_check, grids_read_whole, draw_testcase_image};
+static const front::drawn_check TESTCASE_IMAGE_CHECK = {check_answer, grids_read_whole, draw_testcase_image};
 
 int main(int argc, char **argv)
 {
-	return front::run_drawn_check(TESTCASE_IMAGE_CHECK, argc, argv);
+	if (argc < INPUT_PICTURE_MIN_ARGC)
+		fail_usage(argc, argv, USAGE_ARGS);
+	return front::run_drawn_check(TESTCASE_IMAGE_CHECK, argv);
 }
