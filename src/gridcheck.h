@@ -79,9 +79,13 @@ bool grids_read_whole(verdict_class verdict);
 // is shown.
 bool is_control_byte(unsigned char ch);
 void show_controls(char *text);
-// The entity that stands for a byte in XML text, or null for one that
-// stands for itself.
-const char *xml_entity(unsigned char ch);
+// Text as XML takes it, in a picture, a page or a report: its markup
+// escaped, and a control byte or a byte that is not UTF-8, either of which
+// would make the whole file unreadable, shown as '?'.
+void write_xml_text(FILE *stream, const char *text);
+// A reader of the program's output that has gone away makes the write fail,
+// which the program then reports, rather than ending it unasked.
+void keep_broken_pipes_from_killing();
 
 // Defined by the program: ends the run with its verdict. The message is the
 // fault without the fault prefix, or, for an accepted run, the note.
@@ -99,6 +103,29 @@ struct check_verdict {
 // catch point instead of ending the run: run_caught's alone.
 void catch_verdicts(jmp_buf *point);
 check_verdict caught_verdict();
+
+// The room that a path takes, its NUL included: as long as any path that the
+// system opens.
+[[gnu::unused]] constexpr size_t PATH_ROOM = 4096;
+
+// whole_file.cpp: every file that a program writes, there whole or not at all.
+
+// Each writes the file through write, which is handed the stream and what,
+// under a new name of its own beside the file's place, and then renames it
+// into place: a link that stands there is replaced, not written through, and
+// a failure, a signal that ends the program or a file-size limit leaves the
+// old file as it was, and no temporary. They return 0, or the system's
+// reason (an errno value). A device or a pipe in the place is written as it
+// stands.
+// path is the caller's own, from its command line: a link there that leads
+// to a device or a pipe, such as /dev/stdout, is followed, as it was named.
+int write_named_file(const char *path, bool (*write)(FILE *stream, const void *what), const void *what);
+// name is the program's own, in a folder that the caller named: nothing at
+// it is followed.
+int write_file_in(const char *folder, const char *name, bool (*write)(FILE *stream, const void *what),
+                  const void *what);
+// folder/name into path; false where it does not fit in size bytes.
+bool join_path(char *path, size_t size, const char *folder, const char *name);
 
 // run_order.cpp: the phases in their fixed order.
 

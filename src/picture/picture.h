@@ -140,10 +140,6 @@ size_t zlib_compress(const unsigned char *bytes, size_t len, unsigned char *out)
 
 // svg_text.cpp: bytes as the SVG file holds them.
 
-// Text as XML takes it: its markup escaped, and a control byte or a byte
-// that is not UTF-8, either of which would make the whole file unreadable,
-// shown as '?'.
-void write_xml_text(FILE *stream, const char *text);
 // Bytes as base64, as a data URI holds them. False when they could not be
 // written. The text is written from a buffer that holds the text of
 // BASE64_BUFFER_BYTES bytes, where the tests look for its edge.
@@ -155,14 +151,6 @@ bool write_base64(FILE *stream, const unsigned char *bytes, size_t len);
 // Writes the picture as folder/name, whole or not at all. Null when it was
 // written; otherwise the reason, in one line.
 const char *write_picture(const char *folder, const char *name, const picture_plan &plan);
-
-// picture_file.cpp: a file that is there whole or not at all.
-
-// Writes folder/name through write, which is handed the stream and what,
-// under a temporary name beside it, and then renames it into place. Null when
-// it was written; otherwise the reason, in one line.
-const char *write_whole_file(const char *folder, const char *name, bool (*write)(FILE *stream, const void *what),
-                             const void *what);
 
 } // namespace picture
 

@@ -568,9 +568,17 @@ static bool write_planned_svg(FILE *stream, const void *plan)
 	return write_svg(stream, *static_cast<const picture_plan *>(plan));
 }
 
+static char failure_text[2 * PATH_ROOM];
+
 const char *write_picture(const char *folder, const char *name, const picture_plan &plan)
 {
-	return write_whole_file(folder, name, write_planned_svg, &plan);
+	const int error = write_file_in(folder, name, write_planned_svg, &plan);
+	if (error == 0)
+		return nullptr;
+	// The reason goes on one line, whatever the folder's name holds.
+	snprintf(failure_text, sizeof failure_text, "Can't write the picture %s/%s: %s", folder, name, strerror(error));
+	show_controls(failure_text);
+	return failure_text;
 }
 
 } // namespace picture

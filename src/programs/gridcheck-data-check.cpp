@@ -122,7 +122,8 @@ static void end_page_on_failure(const char *refusal)
 
 // The page names the folder as it stands on the machine, since "." or "data"
 // would say nothing once the page is passed on.
-static char folder_name[PATH_MAX];
+static char folder_name[PATH_ROOM];
+static_assert(PATH_ROOM >= PATH_MAX, "realpath writes up to PATH_MAX bytes");
 
 static const char *shown_folder(const char *dir)
 {

@@ -10,7 +10,6 @@
 // A bad argument is one line on standard error and exit status 2, before
 // anything is written.
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -243,18 +242,11 @@ static void write_answer_file(const char *path)
 	}
 }
 
-// A reader of the puzzle that has gone away must not kill the generator
-// before it can take the answer file away and say so: the write fails instead.
-static void keep_a_lost_reader_from_killing()
-{
-#if defined(SIGPIPE)
-	signal(SIGPIPE, SIG_IGN);
-#endif
-}
-
 static void write_puzzle_out(const char *answer_path)
 {
-	keep_a_lost_reader_from_killing();
+	// A reader of the puzzle that has gone away must not kill the generator
+	// before it can take the answer file away and say so.
+	keep_broken_pipes_from_killing();
 	// The puzzle goes out as bytes, so that a line ends in a line feed alone
 	// on every platform, as the strict validator asks.
 	setter::use_bytes_as_they_are(stdout);

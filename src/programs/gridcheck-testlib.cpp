@@ -57,52 +57,56 @@ static testlib_status testlib_outcome(verdict_class verdict)
 static const char *const OUTCOME_WORDS[] = {"ok", "wrong answer", "wrong output format", "FAIL"};
 static const char *const APPES_OUTCOMES[] = {"accepted", "wrong-answer", "presentation-error", "fail"};
 
-// The message may hold a path, so the characters XML gives a meaning are escaped.
-static void write_xml_text(FILE *stream, const char *text)
-{
-	for (; *text != '\0'; ++text) {
-		const char *entity = xml_entity(static_cast<unsigned char>(*text));
-		if (entity != nullptr)
-			fputs(entity, stream);
-		else
-			putc(*text, stream);
-	}
-}
-
 static bool finish_stream(FILE *stream)
 {
 	return fflush(stream) == 0 && !ferror(stream);
 }
 
-static bool write_report(testlib_status status, const char *message)
+struct outcome {
+	testlib_status status;
+	const char *message;
+};
+
+static bool write_report(FILE *stream, const void *what)
 {
-	FILE *stream = fopen(report_path, "w");
-	if (stream == nullptr)
-		return false;
+	const outcome *result = static_cast<const outcome *>(what);
 	if (appes_report) {
 		fprintf(stream, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
-		fprintf(stream, "<result outcome = \"%s\">", APPES_OUTCOMES[status]);
-		write_xml_text(stream, message);
+		fprintf(stream, "<result outcome = \"%s\">", APPES_OUTCOMES[result->status]);
+		write_xml_text(stream, result->message);
 		fputs("</result>\n", stream);
 	} else {
 		// As testlib writes it: the message alone, which judges show as it stands.
-		fputs(message, stream);
+		fputs(result->message, stream);
 	}
-	bool written = finish_stream(stream);
-	return fclose(stream) == 0 && written;
+	return finish_stream(stream);
+}
+
+// The report is written first, so that what standard error says agrees with
+// the status, even where the report cannot be written.
+static char report_failure[VERDICT_MESSAGE_MAX];
+
+static outcome report_outcome(testlib_status status, const char *message)
+{
+	outcome result = {status, message};
+	if (report_path == nullptr)
+		return result;
+	const int error = write_named_file(report_path, write_report, &result);
+	if (error == 0)
+		return result;
+	snprintf(report_failure, sizeof report_failure, "Can't write the report %s: %s", report_path, strerror(error));
+	show_controls(report_failure);
+	return {TESTLIB_FAIL, report_failure};
 }
 
 void end_run(verdict_class verdict, const char *message)
 {
-	testlib_status status = testlib_outcome(verdict);
-	if (verdict == VERDICT_ACCEPTED)
-		message = ACCEPTED_MESSAGE;
-	fprintf(stderr, "%s %s\n", OUTCOME_WORDS[status], message);
-	printf("%s\n", message);
-	bool written = finish_stream(stderr) && finish_stream(stdout);
-	if (report_path != nullptr)
-		written = write_report(status, message) && written;
-	exit(written ? status : TESTLIB_FAIL);
+	const outcome result =
+	    report_outcome(testlib_outcome(verdict), verdict == VERDICT_ACCEPTED ? ACCEPTED_MESSAGE : message);
+	fprintf(stderr, "%s %s\n", OUTCOME_WORDS[result.status], result.message);
+	printf("%s\n", result.message);
+	const bool written = finish_stream(stderr) && finish_stream(stdout);
+	exit(written ? result.status : TESTLIB_FAIL);
 }
 
 int main(int argc, char **argv)

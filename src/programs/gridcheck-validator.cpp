@@ -2,6 +2,7 @@
 // DOMjudge and BAPCtools run it: the team's output arrives on standard input,
 // and the verdict line is left in the feedback folder for the jury.
 #include <cstdlib>
+#include <cstring>
 
 #include "front.h"
 
@@ -15,9 +16,9 @@ static const char JUDGE_MESSAGE_FILE[] = "judgemessage.txt";
 // (BAPCtools shows this file in place of the message). Every other verdict
 // goes to judgemessage.txt alone, as it always has.
 static const char JUDGE_ERROR_FILE[] = "judgeerror.txt";
-constexpr size_t FEEDBACK_PATH_MAX = 4096;
-static char feedback_path[FEEDBACK_PATH_MAX];
 static const char *feedback_dir;
+// The unwritten file's path as the message shows it, on one line.
+static char shown_path[PATH_ROOM];
 
 static const char USAGE_ARGS[] = "input judge-answer feedback-dir [flags...] < team-output";
 
@@ -37,29 +38,40 @@ static int kattis_status(verdict_class verdict)
 	return KATTIS_JUDGE_ERROR;
 }
 
-// The jury reads judgemessage.txt, judge errors included. Nothing more goes to
-// standard error: DOMjudge adds what a validator writes there to the same
-// message, which would then say everything twice.
-static bool write_feedback_file(const char *name, verdict_class verdict, const char *message)
+struct feedback_line {
+	verdict_class verdict;
+	const char *message;
+};
+
+static bool write_line(FILE *stream, const void *what)
 {
-	int len = snprintf(feedback_path, sizeof feedback_path, "%s/%s", feedback_dir, name);
-	if (len < 0 || static_cast<size_t>(len) >= sizeof feedback_path)
-		return false;
-	FILE *stream = fopen(feedback_path, "w");
-	if (stream == nullptr)
-		return false;
-	bool written = write_verdict_line(stream, verdict, message);
-	return fclose(stream) == 0 && written;
+	const feedback_line *line = static_cast<const feedback_line *>(what);
+	return write_verdict_line(stream, line->verdict, line->message);
 }
 
-// The name of the file that could not be written, or null when all were.
-static const char *write_feedback(verdict_class verdict, const char *message)
+// The jury reads judgemessage.txt, judge errors included. Nothing more goes to
+// standard error: DOMjudge adds what a validator writes there to the same
+// message, which would then say everything twice. 0, or the system's reason.
+static int write_feedback_file(const char *name, verdict_class verdict, const char *message)
 {
-	if (verdict == VERDICT_INPUT_UNREADABLE && !write_feedback_file(JUDGE_ERROR_FILE, verdict, message))
-		return JUDGE_ERROR_FILE;
-	if (!write_feedback_file(JUDGE_MESSAGE_FILE, verdict, message))
-		return JUDGE_MESSAGE_FILE;
-	return nullptr;
+	const feedback_line line = {verdict, message};
+	const int error = write_file_in(feedback_dir, name, write_line, &line);
+	if (error != 0) {
+		snprintf(shown_path, sizeof shown_path, "%s/%s", feedback_dir, name);
+		show_controls(shown_path);
+	}
+	return error;
+}
+
+// 0 when every file was written, or why one was not.
+static int write_feedback(verdict_class verdict, const char *message)
+{
+	if (verdict == VERDICT_INPUT_UNREADABLE) {
+		const int error = write_feedback_file(JUDGE_ERROR_FILE, verdict, message);
+		if (error != 0)
+			return error;
+	}
+	return write_feedback_file(JUDGE_MESSAGE_FILE, verdict, message);
 }
 
 void end_run(verdict_class verdict, const char *message)
@@ -69,9 +81,9 @@ void end_run(verdict_class verdict, const char *message)
 		write_verdict_line(stderr, verdict, message);
 		exit(KATTIS_JUDGE_ERROR);
 	}
-	const char *unwritten = write_feedback(verdict, message);
-	if (unwritten != nullptr) {
-		fprintf(stderr, "%sCan't write %s/%s, so the verdict goes here: ", FAULT_PREFIX, feedback_dir, unwritten);
+	const int error = write_feedback(verdict, message);
+	if (error != 0) {
+		fprintf(stderr, "%sCan't write %s: %s, so the verdict goes here: ", FAULT_PREFIX, shown_path, strerror(error));
 		write_verdict_line(stderr, verdict, message);
 		exit(KATTIS_JUDGE_ERROR);
 	}

@@ -28,8 +28,6 @@ void end_run(verdict_class verdict, const char *message)
 // opened is looked for beside the answer. Any other input is read from the
 // path as given, and where neither opens, the fault names that path.
 constexpr char PATH_SEPARATOR = '/';
-// As long as any path that the system can open: the verdict's message holds one.
-constexpr size_t PATH_ROOM = VERDICT_MESSAGE_MAX;
 static char input_beside_answer[PATH_ROOM];
 
 static bool can_open(const char *path)

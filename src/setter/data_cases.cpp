@@ -21,7 +21,7 @@ static const char INPUT_EXTENSION[] = ".in";
 // Folders nested deeper than this below a group are taken for a loop of links.
 constexpr int FOLDER_DEPTH_MAX = 32;
 
-static char data_path[CASE_PATH_MAX];
+static char data_path[PATH_ROOM];
 static char name_pool[CASE_NAMES_MAX];
 static size_t pool_used;
 static const char *case_names[CASE_MAX];
@@ -52,7 +52,7 @@ static void keep_folder(const char *dir)
 
 const char *find_data_folder(const char *dir)
 {
-	static char folder[CASE_PATH_MAX];
+	static char folder[PATH_ROOM];
 	if (!is_folder(dir))
 		fail("%s is no folder", dir);
 	keep_folder(dir);
@@ -96,15 +96,15 @@ static void add_case(const char *relative)
 // which its check reports as unreadable.
 static void walk_folder(const char *relative, int depth)
 {
-	char folder[CASE_PATH_MAX];
+	char folder[PATH_ROOM];
 	join_path(folder, sizeof folder, data_path, relative);
 	if (depth > FOLDER_DEPTH_MAX)
 		fail("The folder %s lies deeper than %d folders below its group", folder, FOLDER_DEPTH_MAX);
 	DIR *listing = opendir(folder);
 	if (listing == nullptr)
 		fail("Can't read the folder %s: %s", folder, strerror(errno));
-	char child[CASE_PATH_MAX];
-	char path[CASE_PATH_MAX];
+	char child[PATH_ROOM];
+	char path[PATH_ROOM];
 	for (const dirent *entry = readdir(listing); entry != nullptr; entry = readdir(listing)) {
 		if (entry->d_name[0] == '.')
 			continue;
@@ -128,7 +128,7 @@ int collect_cases()
 	case_total = 0;
 	pool_used = 0;
 	for (const char *group : CASE_GROUPS) {
-		char path[CASE_PATH_MAX];
+		char path[PATH_ROOM];
 		join_path(path, sizeof path, data_path, group);
 		if (is_folder(path))
 			walk_folder(group, 0);

@@ -43,8 +43,8 @@ static verdict_class run_to_verdict(void (*check)(const void *))
 
 // --- One case -------------------------------------------------------------------------
 
-static char input_path[CASE_PATH_MAX];
-static char answer_path[CASE_PATH_MAX];
+static char input_path[PATH_ROOM];
+static char answer_path[PATH_ROOM];
 static char input_text[VERDICT_LINE_MAX];
 static char answer_text[VERDICT_LINE_MAX];
 static char answer_verdict[VERDICT_MESSAGE_MAX];

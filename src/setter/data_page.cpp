@@ -18,14 +18,15 @@ namespace setter {
 // The name the page is put in place under, and the folder of its own that
 // each picture is drawn in first, before it is read into the page: no file
 // of the setter's can stand where a picture is drawn and taken away again.
-static char page_folder[CASE_PATH_MAX];
-static char page_name[CASE_PATH_MAX];
-static char picture_folder[CASE_PATH_MAX];
+static char page_folder[PATH_ROOM];
+static char page_name[PATH_ROOM];
+static char picture_folder[PATH_ROOM];
 static const char PICTURE_NAME[] = "case.svg";
-static char picture_path[CASE_PATH_MAX];
+static char picture_path[PATH_ROOM];
+static const char *page_path;
 static const char *page_dir;
 static FILE *rows;
-static char failure[2 * CASE_PATH_MAX + VERDICT_LINE_MAX];
+static char failure[2 * PATH_ROOM + VERDICT_LINE_MAX];
 static bool failed;
 static int page_cases;
 static int page_faults;
@@ -127,6 +128,7 @@ static bool make_picture_folder()
 const char *begin_page(const char *path, const char *shown_dir)
 {
 	page_dir = shown_dir;
+	page_path = path;
 	if (!split_path(path))
 		return fail_page("", ENAMETOOLONG);
 	if (page_name[0] == '\0')
@@ -141,7 +143,7 @@ const char *begin_page(const char *path, const char *shown_dir)
 
 static void write_text(const char *text)
 {
-	picture::write_xml_text(rows, text);
+	write_xml_text(rows, text);
 }
 
 static void write_cell(const char *cls, const char *word, const char *message, bool fault)
@@ -231,9 +233,9 @@ static bool copy_rows(FILE *stream)
 static bool write_page(FILE *stream, const void *)
 {
 	fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Test data of ", stream);
-	picture::write_xml_text(stream, page_dir);
+	write_xml_text(stream, page_dir);
 	fprintf(stream, "</title>\n<style>\n%s</style>\n</head>\n<body>\n<h1>Test data of <code>", PAGE_STYLE);
-	picture::write_xml_text(stream, page_dir);
+	write_xml_text(stream, page_dir);
 	fprintf(stream, "</code></h1>\n<p id=\"summary\" data-cases=\"%d\" data-faults=\"%d\">%d case%s, ", page_cases,
 	        page_faults, page_cases, page_cases == 1 ? "" : "s");
 	if (page_faults == 0)
@@ -253,13 +255,11 @@ const char *finish_page()
 {
 	if (failed)
 		return failure;
-	errno = 0;
 	drop_picture_folder();
-	const char *refusal = picture::write_whole_file(page_folder, page_name, write_page, nullptr);
-	const int error = errno;
+	const int error = write_named_file(page_path, write_page, nullptr);
 	fclose(rows);
 	rows = nullptr;
-	return refusal != nullptr ? fail_page("", error) : nullptr;
+	return error != 0 ? fail_page("", error) : nullptr;
 }
 
 } // namespace setter

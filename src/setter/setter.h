@@ -122,8 +122,6 @@ void make_puzzle(const puzzle_request &request);
 // At most this many cases, whose names take at most CASE_NAMES_MAX bytes in all.
 [[gnu::unused]] constexpr int CASE_MAX = 8192;
 [[gnu::unused]] constexpr size_t CASE_NAMES_MAX = size_t{1} << 20;
-// The longest path to a file that a case's check opens, its NUL included.
-[[gnu::unused]] constexpr size_t CASE_PATH_MAX = 4096;
 
 // Finds the data folder of dir, and returns its path: dir/data for a
 // package, or dir itself where it holds sample/ or secret/. Fails when dir
