@@ -39,7 +39,7 @@ enum verdict_class {
 	VERDICT_PUZZLE_FAULT,      // the input file is unusable: the judge's own fault
 	VERDICT_ANSWER_FAULT,      // the output file is missing, unreadable or malformed
 	VERDICT_WRONG_COUNT,       // the answer is well formed but breaks a digit
-	VERDICT_INPUT_UNREADABLE,  // standard input, which the judge hands over, could not be read
+	VERDICT_UNREADABLE,        // a file that the judge hands over could not be opened or read: the system's failure
 };
 
 // The words before a fault's message on the verdict line.
@@ -203,7 +203,7 @@ struct byte_spans {
 };
 
 // The words a file's faults are reported in: each a format that holds the
-// one placeholder named beside it.
+// placeholders named beside it.
 struct file_messages {
 	const char *cannot_open;     // "%s", the path
 	const char *unexpected_end;  // "%d", the line, here and in the next three
@@ -211,6 +211,9 @@ struct file_messages {
 	const char *invalid_char;
 	const char *too_long;
 	const char *trailing;        // none
+	// Where the system's failures are the judge's: "%s" the path, "%s" the reason.
+	const char *open_failed;
+	const char *read_failed;
 };
 
 // Whether a format's conversions are exactly those listed, in their order:
@@ -234,7 +237,8 @@ constexpr bool formats_fit(const file_messages &messages)
 {
 	return format_takes(messages.cannot_open, "s") && format_takes(messages.unexpected_end, "d") &&
 	       format_takes(messages.too_short, "d") && format_takes(messages.invalid_char, "d") &&
-	       format_takes(messages.too_long, "d") && format_takes(messages.trailing, "");
+	       format_takes(messages.too_long, "d") && format_takes(messages.trailing, "") &&
+	       format_takes(messages.open_failed, "ss") && format_takes(messages.read_failed, "ss");
 }
 
 // Whitespace as the C locale's isspace takes it, called blank throughout:
@@ -244,6 +248,13 @@ bool is_blank(int ch);
 // A file is read from the stream handed to start_grid_stream, before anything
 // else has read from it, to its end or to its first fault.
 void start_grid_stream(FILE *stream);
+// By default a file named by a path ends where it can no longer be read, as
+// at its end, and one that cannot be opened is its cannot_open fault, as the
+// stand-alone checker's format has it. A judge's program asks instead that
+// the system's failures be told from the files' faults: only a file that is
+// not there is the file's fault, and any other failure to open it, and any
+// failed read, is VERDICT_UNREADABLE, with the system's reason.
+void report_system_failures();
 // Opens path, reads it through read_stream and closes it; a file that cannot
 // be opened is its cannot_open fault.
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *));

@@ -23,6 +23,11 @@ static size_t refill_pos;
 static size_t refill_len;
 static FILE *source;
 static bool source_ended;
+// The path and the words of the file that read_grid_file reads, and whether
+// the system's failures on it are told from its faults.
+static const char *source_path;
+static const file_messages *source_messages;
+static bool system_failures_reported;
 
 // How many bytes the latest piece left in line_buf, and whether the physical
 // line goes on past them.
@@ -164,14 +169,26 @@ static size_t blank_prefix(const char *text, size_t len)
 	return i;
 }
 
-// A file named on the command line ends where it can no longer be read, as
-// it does at its end, and the fault is named by the line that is missing.
-// Standard input is handed over by the judge: where it cannot be read, the
-// fault is the judge's, not the file's.
-[[noreturn]] static void fail_unreadable_input(int error)
+void report_system_failures()
 {
-	set_fault_class(VERDICT_INPUT_UNREADABLE);
-	fail("Can't read standard input: %s", strerror(error));
+	system_failures_reported = true;
+}
+
+// Standard input is handed over by the judge: where it cannot be read, the
+// fault is the judge's, not the file's. So it is for a file named by a path
+// where the program says so; otherwise the file ends where it can no longer
+// be read, as it does at its end, and the fault is named by the line that is
+// missing.
+static void end_unreadable_source(int error)
+{
+	if (source == stdin) {
+		set_fault_class(VERDICT_UNREADABLE);
+		fail("Can't read standard input: %s", strerror(error));
+	}
+	if (system_failures_reported && source_messages != nullptr) {
+		set_fault_class(VERDICT_UNREADABLE);
+		fail_with_table_message(source_messages->read_failed, source_path, strerror(error));
+	}
 }
 
 void start_grid_stream(FILE *stream)
@@ -228,8 +245,8 @@ static bool refill()
 			break;
 		const int error = errno;
 		if (!read_would_block(source)) {
-			if (ferror(source) && source == stdin)
-				fail_unreadable_input(error);
+			if (ferror(source))
+				end_unreadable_source(error);
 			source_ended = true;
 			break;
 		}
@@ -425,11 +442,25 @@ void check_file_end(const file_messages &messages)
 // to a caller leaves it for close_grid_file.
 static FILE *opened_file;
 
+// Only a file that is not there is the file's own fault where the system's
+// failures are told apart; a name too long, a folder on the way, no room or
+// no descriptor left, or no permission, are the system's.
+[[noreturn]] static void fail_to_open(const char *path, const file_messages &messages, int error)
+{
+	if (system_failures_reported && error != ENOENT) {
+		set_fault_class(VERDICT_UNREADABLE);
+		fail_with_table_message(messages.open_failed, path, strerror(error));
+	}
+	fail_with_table_message(messages.cannot_open, path);
+}
+
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *))
 {
 	opened_file = fopen(path, "rt");
 	if (opened_file == nullptr)
-		fail_with_table_message(messages.cannot_open, path);
+		fail_to_open(path, messages, errno);
+	source_path = path;
+	source_messages = &messages;
 	read_stream(opened_file);
 	close_grid_file();
 }
@@ -439,4 +470,6 @@ void close_grid_file()
 	if (opened_file != nullptr)
 		fclose(opened_file);
 	opened_file = nullptr;
+	source_path = nullptr;
+	source_messages = nullptr;
 }

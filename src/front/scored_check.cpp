@@ -17,6 +17,7 @@ void run_scored_check(int argc, char **argv)
 {
 	if (argc != SCORED_ARGC)
 		fail_usage(argc, argv, SCORED_USAGE);
+	report_system_failures();
 	run_check(argv[1], argv[CONTESTANT_OUTPUT_ARG]);
 }
 

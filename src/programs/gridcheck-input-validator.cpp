@@ -17,7 +17,7 @@ void end_run(verdict_class verdict, const char *message)
 {
 	if (!write_verdict_line(stdout, verdict, message))
 		exit(VALIDATOR_FAILED);
-	if (verdict == VERDICT_INPUT_UNREADABLE)
+	if (verdict == VERDICT_UNREADABLE)
 		exit(VALIDATOR_FAILED);
 	if (verdict != VERDICT_ACCEPTED)
 		exit(INPUT_INVALID);

@@ -37,5 +37,6 @@ int main(int argc, char **argv)
 {
 	if (argc < INPUT_PICTURE_MIN_ARGC)
 		fail_usage(argc, argv, USAGE_ARGS);
+	report_system_failures();
 	return front::run_drawn_check(TESTCASE_IMAGE_CHECK, argv);
 }

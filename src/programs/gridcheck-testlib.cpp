@@ -47,7 +47,7 @@ static testlib_status testlib_outcome(verdict_class verdict)
 		return TESTLIB_PE;
 	case VERDICT_USAGE:
 	case VERDICT_PUZZLE_FAULT:
-	case VERDICT_INPUT_UNREADABLE:
+	case VERDICT_UNREADABLE:
 		break;
 	}
 	return TESTLIB_FAIL;
@@ -115,5 +115,6 @@ int main(int argc, char **argv)
 		fail_usage(argc, argv, USAGE_ARGS);
 	report_path = argc > REPORT_ARG ? argv[REPORT_ARG] : nullptr;
 	appes_report = argc > APPES_ARG;
+	report_system_failures();
 	run_check(argv[1], argv[2]);
 }

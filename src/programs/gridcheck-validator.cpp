@@ -11,9 +11,10 @@ constexpr int KATTIS_WRONG_ANSWER = 43;
 constexpr int KATTIS_JUDGE_ERROR = 1;
 
 static const char JUDGE_MESSAGE_FILE[] = "judgemessage.txt";
-// Standard input that cannot be read is no fault of any file, and is also
-// said where the judges that tell such a failure apart look for it
-// (BAPCtools shows this file in place of the message). Every other verdict
+// A file that the system cannot open or read, standard input among them, is
+// no fault of any file, and is also said where the judges that tell such a
+// failure apart look for it (BAPCtools shows this file in place of the
+// message). Every other verdict
 // goes to judgemessage.txt alone, as it always has.
 static const char JUDGE_ERROR_FILE[] = "judgeerror.txt";
 static const char *feedback_dir;
@@ -32,7 +33,7 @@ static int kattis_status(verdict_class verdict)
 		return KATTIS_WRONG_ANSWER;
 	case VERDICT_USAGE:
 	case VERDICT_PUZZLE_FAULT:
-	case VERDICT_INPUT_UNREADABLE:
+	case VERDICT_UNREADABLE:
 		break;
 	}
 	return KATTIS_JUDGE_ERROR;
@@ -66,7 +67,7 @@ static int write_feedback_file(const char *name, verdict_class verdict, const ch
 // 0 when every file was written, or why one was not.
 static int write_feedback(verdict_class verdict, const char *message)
 {
-	if (verdict == VERDICT_INPUT_UNREADABLE) {
+	if (verdict == VERDICT_UNREADABLE) {
 		const int error = write_feedback_file(JUDGE_ERROR_FILE, verdict, message);
 		if (error != 0)
 			return error;
@@ -95,5 +96,6 @@ int main(int argc, char **argv)
 	if (argc < front::FEEDBACK_MIN_ARGC)
 		fail_usage(argc, argv, USAGE_ARGS);
 	feedback_dir = argv[front::FEEDBACK_DIR_ARG];
+	report_system_failures();
 	run_check(argv[1], nullptr);
 }

@@ -76,5 +76,6 @@ int main(int argc, char **argv)
 	if (argc < front::FEEDBACK_MIN_ARGC)
 		fail_usage(argc, argv, USAGE_ARGS);
 	feedback_folder = argv[front::FEEDBACK_DIR_ARG];
+	report_system_failures();
 	return front::run_drawn_check(JUDGE_IMAGE_CHECK, argv);
 }
