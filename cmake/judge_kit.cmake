@@ -50,8 +50,9 @@ endfunction()
 
 set(GRIDCHECK_INCLUDE_DIRS
   ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/src/front
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/setter ${CMAKE_CURRENT_SOURCE_DIR}/src/picture)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/setter ${CMAKE_CURRENT_SOURCE_DIR}/src/picture ${GRIDCHECK_GENERATED_DIR})
 file(GLOB_RECURSE GRIDCHECK_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+list(APPEND GRIDCHECK_HEADERS ${GRIDCHECK_GENERATED_DIR}/gridcheck_version.h)
 # The survey of each unit asks nm where each symbol is defined, which the
 # binutils nm reads from the debug information and llvm-nm cannot: a clang
 # build's own nm is often the latter.

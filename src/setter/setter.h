@@ -113,6 +113,12 @@ bool family_fits_shape(mark_family family, int rows, int cols);
 // answer has them mended until it has only this one.
 void make_puzzle(const puzzle_request &request);
 
+// conventions.cpp: what the setter's programs answer to --help and --version,
+// on standard output, after which they end with status 0.
+[[noreturn]] void show_help(const char *help);
+// The program's name and the project's version, on one line.
+[[noreturn]] void show_version(const char *program);
+
 // The check of a whole package's test data: every case that the judges run,
 // its input held to the strict form and its answer checked, for a table on
 // the terminal and, when asked, one page with each case's picture.
