@@ -4,12 +4,16 @@
 // hardly moves, so the median of those per-round ratios stays steady where the
 // ratio of two separately taken medians does not.
 //
-//   rounds [-r ROUNDS] [-w WARMUP] [-s SEED] [-g GROUP] [-f OFFSET]... [--shuffle]
-//          COMMAND [ARG...] [-- COMMAND [ARG...]]...
+//   rounds [-r ROUNDS] [-w WARMUP] [-s SEED] [-g GROUP] [-f OFFSET]... [-i FILE] [-e STATUS]
+//          [--shuffle] COMMAND [ARG...] [-- COMMAND [ARG...]]...
 //
 // Commands are separated by a lone "--" and run without a shell, with standard
-// input and output on /dev/null. --shuffle runs each round in a fresh random
-// order (seeded, so reproducible), so that no command always follows another.
+// input and output on /dev/null; with -i, standard input is FILE, read from
+// its start by every run, as a judge hands a program the team's output. A
+// run must exit with status 0, or with -e, with STATUS, which is how some
+// judges' programs say that they accept. --shuffle runs each round in a
+// fresh random order (seeded, so reproducible), so that no command always
+// follows another.
 // For each command, in the order given, one line on standard output:
 //
 //   MEDIAN_MS <tab> RATIO <tab> RATIO_Q1 <tab> RATIO_Q3
@@ -42,6 +46,7 @@ constexpr unsigned DEFAULT_SEED = 1;
 constexpr double MS_PER_S = 1e3;
 constexpr double MS_PER_NS = 1e-6;
 constexpr int EXEC_FAILED = 127;
+constexpr int MAX_STATUS = 255;
 
 static const char SEPARATOR[] = "--";
 
@@ -61,11 +66,14 @@ static int order[MAX_COMMANDS];
 static double scratch[MAX_ROUNDS];
 
 static int dev_null;
+// Every run's standard input, and the status that a run must end with.
+static int input_fd = -1;
+static int expected_status;
 
 [[noreturn]] static void usage()
 {
-	fprintf(stderr, "usage: rounds [-r ROUNDS] [-w WARMUP] [-s SEED] [-g GROUP] [-f OFFSET]... [--shuffle]"
-	                " COMMAND [ARG...] [-- COMMAND [ARG...]]...\n");
+	fprintf(stderr, "usage: rounds [-r ROUNDS] [-w WARMUP] [-s SEED] [-g GROUP] [-f OFFSET]... [-i FILE]"
+	                " [-e STATUS] [--shuffle] COMMAND [ARG...] [-- COMMAND [ARG...]]...\n");
 	exit(2);
 }
 
@@ -82,6 +90,15 @@ static int parse_count(const char *text, int low, int high)
 	if (*text == '\0' || *end != '\0' || value < low || value > high)
 		usage();
 	return static_cast<int>(value);
+}
+
+// A file that every run reads from its start.
+static int open_input(const char *path)
+{
+	int fd = open(path, O_RDONLY);
+	if (fd < 0 || lseek(fd, 0, SEEK_SET) != 0)
+		die(path, strerror(errno));
+	return fd;
 }
 
 // Splits argv[first..argc) into commands at each lone separator.
@@ -122,7 +139,10 @@ static double run_once(int command)
 	if (pid < 0)
 		die("fork", strerror(errno));
 	if (pid == 0) {
-		dup2(dev_null, STDIN_FILENO);
+		// The runs share the file's offset, and each takes it from the start.
+		if (input_fd >= 0 && lseek(input_fd, 0, SEEK_SET) != 0)
+			_exit(EXEC_FAILED);
+		dup2(input_fd >= 0 ? input_fd : dev_null, STDIN_FILENO);
 		dup2(dev_null, STDOUT_FILENO);
 		execvp(words[command][0], words[command]);
 		_exit(EXEC_FAILED);
@@ -133,8 +153,8 @@ static double run_once(int command)
 			die("waitpid", strerror(errno));
 	double elapsed = now_ms() - start;
 	// A command that fails would be timed doing something else than what it is meant to.
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-		die(words[command][0], "did not exit with status 0");
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status)
+		die(words[command][0], "did not exit with the status of a run that does its work");
 	return elapsed;
 }
 
@@ -206,6 +226,10 @@ int main(int argc, char **argv)
 			further_offsets[further_count++] = parse_count(argv[++i], 1, MAX_COMMANDS - 1);
 		else if (strcmp(argv[i], "-s") == 0)
 			seed = static_cast<unsigned>(parse_count(argv[++i], 0, RAND_MAX));
+		else if (strcmp(argv[i], "-e") == 0)
+			expected_status = parse_count(argv[++i], 0, MAX_STATUS);
+		else if (strcmp(argv[i], "-i") == 0 && input_fd < 0)
+			input_fd = open_input(argv[++i]);
 		else
 			usage();
 	}
