@@ -13,7 +13,9 @@
 # The units stand one after another in one translation unit, so a name that
 # two of them define at file scope would clash, or, for two functions of
 # different parameters, silently overload each other: such a pair is refused.
-# A project header that a unit includes is put in its place, once.
+# A project header that a unit includes is put in its place, once. Each unit
+# and header begins with a line that names it, and the top of the source
+# lists them all with the line where each begins.
 cmake_minimum_required(VERSION 3.25)
 foreach(list IN ITEMS ROOTS UNITS INCLUDE_DIRS)
   string(REPLACE "," ";" ${list} "${${list}}")
@@ -201,11 +203,28 @@ function(text_lines text out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# The name a part goes by in the source: its path among the sources, or the
+# file name alone of a header that the build makes.
+function(shown_name path out)
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${path}")
+  if(NOT shown MATCHES "^src/")
+    get_filename_component(shown "${path}" NAME)
+  endif()
+  set(${out} "${shown}" PARENT_SCOPE)
+endfunction()
+
+# Each part of the source opens with a line of its own, "// ---- NAME", where
+# it begins; parts lists each NAME, in the order they come, and part_depths how
+# deep each lies within the units, 0 for a unit, 1 for a header that a unit
+# includes.
+set(PART_MARK "// ---- ")
+
 # The text of a file with every project header it includes put in place, each
 # only the first time; included_headers lists those already taken.
 function(expand_includes path out)
   file(READ "${path}" text)
   text_lines("${text}" lines)
+  math(EXPR depth "${include_depth} + 1")
   set(result "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^#include \"([^\"]+)\"")
@@ -216,31 +235,166 @@ function(expand_includes path out)
       endif()
       if(NOT header IN_LIST included_headers)
         list(APPEND included_headers "${header}")
-        set(included_headers "${included_headers}" PARENT_SCOPE)
+        shown_name("${header}" shown)
+        list(APPEND parts "${shown}")
+        list(APPEND part_paths "${header}")
+        list(APPEND part_depths "${depth}")
+        set(include_depth "${depth}")
         expand_includes("${header}" header_text)
-        string(APPEND result "${header_text}")
-        set(included_headers "${included_headers}" PARENT_SCOPE)
+        string(APPEND result "${PART_MARK}${shown}\n${header_text}")
       endif()
     else()
       string(APPEND result "${line}\n")
     endif()
   endforeach()
+  foreach(list IN ITEMS included_headers parts part_paths part_depths)
+    set(${list} "${${list}}" PARENT_SCOPE)
+  endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
+
+set(included_headers "")
+set(parts "")
+set(part_paths "")
+set(part_depths "")
+set(body "")
+foreach(unit IN LISTS chosen)
+  shown_name("${unit}" shown)
+  list(APPEND parts "${shown}")
+  list(APPEND part_paths "${unit}")
+  list(APPEND part_depths 0)
+  set(include_depth 0)
+  expand_includes("${unit}" unit_text)
+  string(APPEND body "\n${PART_MARK}${shown}\n${unit_text}")
+endforeach()
+
+# --- The contents ----------------------------------------------------------
+
+# A reviewer reads the source top down, where a judge shows it, and the parts
+# stand in the order that a linker takes them, the reader's fast paths before
+# the rule of the puzzle and the program's own front end. So the top of the
+# source says where each part begins, with the opening words of its own
+# comment: written from the parts themselves, it stays true however the units
+# are split or named, and moves none of them.
+
+# The first words of the comment that a file opens with, up to its first
+# colon or full stop, on one line.
+function(opening_words path out)
+  file(READ "${path}" text)
+  text_lines("${text}" lines)
+  set(words "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^//")
+      break()
+    endif()
+    string(REGEX REPLACE "^// ?" "" line "${line}")
+    if(line STREQUAL "")
+      break()
+    endif()
+    string(APPEND words " ${line}")
+  endforeach()
+  string(STRIP "${words}" words)
+  string(APPEND words " ")
+  foreach(stop IN ITEMS ": " ". ")
+    string(FIND "${words}" "${stop}" at)
+    if(at GREATER_EQUAL 0)
+      string(SUBSTRING "${words}" 0 ${at} words)
+      string(APPEND words " ")
+    endif()
+  endforeach()
+  string(STRIP "${words}" words)
+  set(${out} "${words}" PARENT_SCOPE)
+endfunction()
+
+# The contents' lines, none wider than this.
+set(CONTENTS_WIDTH 100)
+# The room a line number takes: the longest source has some thousands of lines.
+set(NUMBER_WIDTH 6)
+
+# The lines of one part's entry: where it begins, its name and its opening
+# words, wrapped, each wrapped line under the words' start.
+function(contents_entry number depth name words out)
+  string(LENGTH "${number}" length)
+  math(EXPR pad "${NUMBER_WIDTH} - ${length}")
+  string(REPEAT " " ${pad} before)
+  math(EXPR indent_width "${depth} * 2")
+  string(REPEAT " " ${indent_width} indent)
+  set(entry "")
+  set(line "//${before}${number}  ${indent}${name}")
+  if(NOT words STREQUAL "")
+    string(APPEND line ":")
+  endif()
+  string(REPEAT " " ${NUMBER_WIDTH} blank)
+  set(wrapped "//${blank}  ${indent}    ")
+  string(REPLACE " " ";" word_list "${words}")
+  foreach(word IN LISTS word_list)
+    string(LENGTH "${line} ${word}" length)
+    if(length GREATER CONTENTS_WIDTH)
+      string(APPEND entry "${line}\n")
+      set(line "${wrapped}${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  string(APPEND entry "${line}\n")
+  set(${out} "${entry}" PARENT_SCOPE)
+endfunction()
+
+# The contents for parts that begin at the lines of the body given, with
+# contents_offset lines above the body.
+function(contents starts out)
+  set(text "// Where each part begins, by line, and its own opening words:\n//\n")
+  set(index 0)
+  foreach(start IN LISTS starts)
+    list(GET parts ${index} name)
+    list(GET part_paths ${index} path)
+    list(GET part_depths ${index} depth)
+    math(EXPR number "${start} + ${contents_offset}")
+    opening_words("${path}" words)
+    contents_entry("${number}" "${depth}" "${name}" "${words}" entry)
+    string(APPEND text "${entry}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} "${text}//\n" PARENT_SCOPE)
+endfunction()
+
+# The line in the body where each part's mark stands.
+text_lines("${body}" body_lines)
+set(starts "")
+set(number 0)
+set(next 0)
+list(LENGTH parts part_count)
+foreach(line IN LISTS body_lines)
+  math(EXPR number "${number} + 1")
+  if(next LESS part_count)
+    list(GET parts ${next} name)
+    if(line STREQUAL "${PART_MARK}${name}")
+      list(APPEND starts ${number})
+      math(EXPR next "${next} + 1")
+    endif()
+  endif()
+endforeach()
+if(NOT next EQUAL part_count)
+  message(FATAL_ERROR "single_source: the mark of part ${next} of ${part_count} is not in the source")
+endif()
 
 file(READ "${LICENSE}" license)
 string(REGEX REPLACE "\n$" "" license "${license}")
 string(REGEX REPLACE "\n" "\n// " license "${license}")
 string(REGEX REPLACE "// \n" "//\n" license "${license}")
-set(text "// gridcheck ${VERSION} (${commit}), generated by its build from the sources in src/:\n")
-string(APPEND text "// edit those, not this file.\n//\n// ${license}\n")
+set(banner "// gridcheck ${VERSION} (${commit}), generated by its build from the sources in src/:\n")
+string(APPEND banner "// edit those, not this file.\n//\n")
+set(licence_text "// ${license}\n")
 
-set(included_headers "")
-foreach(unit IN LISTS chosen)
-  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${unit}")
-  expand_includes("${unit}" body)
-  string(APPEND text "\n// ---- ${shown}\n${body}")
-endforeach()
+# The contents take as many lines wherever their parts begin: the numbers have
+# a fixed room. So they are written once to count their lines, then again
+# with the parts' lines in the whole source.
+set(contents_offset 0)
+contents("${starts}" draft)
+string(REGEX MATCHALL "\n" newlines "${banner}${draft}${licence_text}")
+list(LENGTH newlines contents_offset)
+contents("${starts}" table)
+set(text "${banner}${table}${licence_text}${body}")
 string(REPLACE "${SEMICOLON_MARK}" ";" text "${text}")
 
 # Only a changed source is written anew, so that what is built from it is not redone.
