@@ -695,7 +695,8 @@ TEST(DataCheck, WrongCalls)
 	lay_out(pkg, good_package(LEGACY_YAML));
 	const std::vector<std::vector<std::string>> calls = {
 	    {}, {pkg, pkg}, {pkg, "--html"}, {"--html", root.path + "/x.html"}, {pkg, "--pages", "x"},
-	    {pkg, "--html", ""}, {pkg, "--html", "a.html", "--html", "b.html"}};
+	    {pkg, "--html", ""}, {pkg, "--html", "a.html", "--html", "b.html"}, {pkg, "--html="},
+	    {pkg, "--htmlx", "a.html"}, {pkg, "--html=a.html", "--html", "b.html"}, {pkg, "--Help"}};
 	for (const std::vector<std::string> &call : calls) {
 		std::vector<std::string> argv{"gridcheck-data-check"};
 		argv.insert(argv.end(), call.begin(), call.end());
@@ -888,6 +889,40 @@ TEST(DataCheck, FileSwappedForAPipeAsItIsOpened)
 	                       R"(^    input: Can't read .*/secret/swapped-for-a-pipe.in: not a plain file$)",
 	                       FOUR_CASES_ONE_FAULT});
 	EXPECT_TRUE(fs::is_fifo(secret + "/swapped-for-a-pipe.in")) << "the file was not swapped: the test tried nothing";
+}
+
+// --help and --version answer on standard output, whatever else is given,
+// and a lost answer is said by the status.
+TEST(DataCheck, HelpAndVersion)
+{
+	for (const std::vector<std::string> &call : std::vector<std::vector<std::string>>{{"--help"}, {"pkg", "--help"}}) {
+		const RunResult help = run_data_check(call);
+		EXPECT_EQ(exit_code(help), 0);
+		EXPECT_EQ(help.err, "");
+		EXPECT_EQ(help.out.rfind("Usage: gridcheck-data-check DIR [--html FILE]\n", 0), 0u) << help.out;
+		for (const char *option : {"--html FILE", "--html=FILE", "--help", "--version"})
+			EXPECT_NE(help.out.find(option), std::string::npos) << option;
+	}
+	const RunResult version = run_data_check({"--version"});
+	EXPECT_EQ(exit_code(version), 0);
+	EXPECT_EQ(version.err, "");
+	EXPECT_TRUE(std::regex_match(version.out, std::regex("gridcheck-data-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+	    << version.out;
+	if (fs::exists("/dev/full")) {
+		EXPECT_EQ(exit_code(run_data_check({"--help"}, nullptr, "/dev/full")), 1);
+	}
+}
+
+// The page may be named as --html=FILE too.
+TEST(DataCheck, PageNamedWithAnEqualsSign)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", good_package(LEGACY_YAML));
+	const std::string page = root.path + "/data.html";
+	const RunResult run = run_data_check({"--html=" + page, root.path + "/pkg"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	expect_lines(run.out, GOOD_LINES);
+	EXPECT_EQ(read_file(page).rfind("<!DOCTYPE html>", 0), 0u);
 }
 
 // The cases are listed in the bytes' order of their paths, however the

@@ -24,8 +24,30 @@ constexpr int ALL_PASS = 0;
 constexpr int SOME_FAULT = 1;
 constexpr int BAD_CALL = 2;
 
-static const char USAGE[] = "Usage: gridcheck-data-check DIR [--html FILE]";
+static const char PROGRAM[] = "gridcheck-data-check";
+// The usage is the help's first line, which a wrong call is refused with.
+static const char HELP[] =
+    "Usage: gridcheck-data-check DIR [--html FILE]\n"
+    "Checks the test data of a problem package: DIR is the package, or its data\n"
+    "folder. Every .in below sample/ and secret/ goes through the strict input\n"
+    "validator, which also says whether its answer is unique, and the .ans\n"
+    "beside it through the checker. The cases of invalid_input/ must be refused\n"
+    "by the validator, those of invalid_answer/ have their .ans refused by the\n"
+    "checker, and those of invalid_output/ their .out, after the checks before\n"
+    "pass; the .out of valid_output/ must be accepted. A table on standard\n"
+    "output has a line for each case and one under it for each fault or\n"
+    "refusal.\n"
+    "\n"
+    "  --html FILE, --html=FILE\n"
+    "               also write FILE, one page with every case and its picture\n"
+    "  --help       write this help and exit\n"
+    "  --version    write the program's name and version and exit\n"
+    "\n"
+    "Exit status: 0 when every case passes, 1 when any case has a fault, 2 when\n"
+    "the package cannot be gone through or the page cannot be written.\n";
 static const char HTML_OPTION[] = "--html";
+static const char HELP_OPTION[] = "--help";
+static const char VERSION_OPTION[] = "--version";
 
 // A verdict that reaches here, outside the checks of a case, is the call's.
 void end_run(verdict_class verdict, const char *message)
@@ -153,18 +175,45 @@ static void write_summary(int cases, int faults)
 static const char *dir_arg;
 static const char *html_path;
 
+[[noreturn]] static void refuse_call()
+{
+	fail("%.*s", static_cast<int>(strcspn(HELP, "\n")), HELP);
+}
+
+// The page's path, from "--html FILE" or "--html=FILE", and the place of
+// the last argument that it took; -1 where the argument is no --html.
+static int take_html(int argc, char **argv, int at)
+{
+	const size_t len = sizeof HTML_OPTION - 1;
+	if (strncmp(argv[at], HTML_OPTION, len) != 0 || html_path != nullptr)
+		return -1;
+	if (argv[at][len] == '=') {
+		html_path = argv[at] + len + 1;
+		return at;
+	}
+	if (argv[at][len] != '\0' || at + 1 == argc)
+		return -1;
+	html_path = argv[at + 1];
+	return at + 1;
+}
+
 static void read_arguments(int argc, char **argv)
 {
 	for (int at = 1; at < argc; ++at) {
-		if (strcmp(argv[at], HTML_OPTION) == 0 && html_path == nullptr && at + 1 < argc)
-			html_path = argv[++at];
+		const int taken = take_html(argc, argv, at);
+		if (taken >= 0)
+			at = taken;
+		else if (strcmp(argv[at], HELP_OPTION) == 0)
+			show_help(HELP);
+		else if (strcmp(argv[at], VERSION_OPTION) == 0)
+			show_version(PROGRAM);
 		else if (argv[at][0] != '-' && dir_arg == nullptr)
 			dir_arg = argv[at];
 		else
-			fail("%s", USAGE);
+			refuse_call();
 	}
 	if (dir_arg == nullptr || (html_path != nullptr && html_path[0] == '\0'))
-		fail("%s", USAGE);
+		refuse_call();
 }
 
 static void end_page_on_failure(const char *refusal)
