@@ -620,6 +620,8 @@ std::vector<DataCase> data_cases()
 	     "/pkg/notes.txt is no folder: Not a directory"},
 	    {"NoCases", {{"data/sample/", ""}, {"data/secret/notes.txt", "no cases\n"}}, "pkg/", 2, {},
 	     "No cases in "},
+	    {"NoCasesAnywhere", {{"data/secret/", ""}, {"data/invalid_input/notes.txt", "no cases\n"}}, "pkg", 2, {},
+	     "no .in or .ans file below any of its folders of cases"},
 	};
 }
 

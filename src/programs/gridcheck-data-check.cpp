@@ -239,7 +239,7 @@ static int run(int argc, char **argv)
 	const char *data_folder = find_data_folder(dir_arg);
 	const int cases = collect_cases();
 	if (cases == 0)
-		fail("No cases in %s: no .in file below its sample or secret folder", data_folder);
+		fail("No cases in %s: no .in or .ans file below any of its folders of cases", data_folder);
 	if (html_path != nullptr)
 		end_page_on_failure(begin_page(html_path, shown_folder(dir_arg)));
 	const int width = name_width(cases);
