@@ -176,11 +176,12 @@ struct case_report {
 	int cols;
 	input_state input;
 	bool unique;  // for a valid input
-	// Why the input is not valid, why a case of a folder of refused cases is
-	// at fault, or "".
+	// Each file's message, or "": why its check refused it, why it cannot
+	// be read, or why a check that accepts it is at fault, in a case that
+	// tests a validator.
 	const char *input_message;
 	answer_state answer;
-	const char *answer_message;  // why the answer is not accepted, or ""
+	const char *answer_message;
 	// The checker's own message, without the fault prefix, of the file that
 	// the grids hold: a picture's title is its verdict line, which the picture
 	// puts together itself.
@@ -189,7 +190,7 @@ struct case_report {
 	// fault of the puzzle's: whether both grids hold a case to draw.
 	verdict_class verdict;
 	case_purpose purpose;
-	answer_state output;  // the .out of a case of invalid_output or valid_output
+	answer_state output;  // the .out, of a case of invalid_output or valid_output
 	const char *output_message;
 };
 
@@ -204,7 +205,8 @@ const char *answer_word(answer_state answer);
 const char *unique_word(const case_report &report);
 // Whether the case's purpose has a .out checked.
 bool checks_output(case_purpose purpose);
-// Whether each check found what the case's purpose wants of it, and so the case.
+// Whether a check found other than what the case's purpose wants of it, and
+// for has_fault whether any did.
 bool input_at_fault(const case_report &report);
 bool answer_at_fault(const case_report &report);
 bool output_at_fault(const case_report &report);
