@@ -814,14 +814,18 @@ size_t characters_of(const std::string &text)
 	}));
 }
 
+// A name of more bytes than any other, and fewer characters than some.
+#define NAME_IN_KANJI "\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d"
+
 // A file's name is outside text: the table shows a control byte or
 // character, or a byte that is not UTF-8, as '?', as the page does, and
-// lines its columns up in characters; the page escapes its markup.
+// lines its columns up in characters, the names' as wide as the widest;
+// the page escapes its markup.
 TEST(DataCheck, NamesAreShownSafely)
 {
 	TempDir root;
 	Files files;
-	for (const char *name : {"a&b <c>", "line\nbreak", "\xc3\xa9t\xc3\xa9-\xe5\x90\x8d", "\xff", "c1\xc2\x9b",
+	for (const char *name : {"a&b <c>", "line\nbreak", "\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI, "\xff", "c1\xc2\x9b",
 	                         "esc\x1b[2J", "del\x7f"}) {
 		files[std::string("data/sample/") + name + ".in"] = PUZZLE;
 		files[std::string("data/sample/") + name + ".ans"] = ANSWER;
@@ -833,8 +837,15 @@ TEST(DataCheck, NamesAreShownSafely)
 	const std::string valid = R"( +3 x 4 +valid +yes +OK$)";
 	expect_lines(run.out, {HEAD, "^sample/a&b <c>" + valid, R"(^sample/c1\?)" + valid, R"(^sample/del\?)" + valid,
 	                       R"(^sample/esc\?\[2J)" + valid, R"(^sample/line\?break)" + valid,
-	                       "^sample/\xc3\xa9t\xc3\xa9-\xe5\x90\x8d" + valid, R"(^sample/\?)" + valid,
+	                       "^sample/\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI + valid, R"(^sample/\?)" + valid,
 	                       R"(^7 cases: every input valid, every answer accepted$)"});
+	const std::string head = split(run.out, '\n')[0];
+	size_t widest = 0;
+	for (const std::string &line : split(run.out, '\n')) {
+		if (line.rfind("sample/", 0) == 0)
+			widest = std::max(widest, characters_of(line.substr(0, line.find("  "))));
+	}
+	EXPECT_EQ(head.find("size"), widest + 2) << run.out;
 	for (const std::string &line : split(run.out, '\n')) {
 		EXPECT_EQ(std::count_if(line.begin(), line.end(),
 		                        [](char ch) {
@@ -844,15 +855,14 @@ TEST(DataCheck, NamesAreShownSafely)
 		          0)
 		    << line;
 		if (line.rfind("sample/", 0) == 0) {
-			EXPECT_EQ(characters_of(line.substr(0, line.find("3 x 4"))), split(run.out, '\n')[0].find("size"))
-			    << line;
+			EXPECT_EQ(characters_of(line.substr(0, line.find("3 x 4"))), head.find("size")) << line;
 		}
 	}
 	const std::string html = read_file(page);
 	EXPECT_NE(html.find("<td class=\"name\">sample/a&amp;b &lt;c&gt;</td>"), std::string::npos);
 	EXPECT_NE(html.find("<td class=\"name\">sample/line?break</td>"), std::string::npos);
 	EXPECT_NE(html.find("<td class=\"name\">sample/?</td>"), std::string::npos);
-	EXPECT_NE(html.find("<td class=\"name\">sample/\xc3\xa9t\xc3\xa9-\xe5\x90\x8d</td>"), std::string::npos);
+	EXPECT_NE(html.find("<td class=\"name\">sample/\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI "</td>"), std::string::npos);
 	EXPECT_EQ(html.find("<c>"), std::string::npos);
 }
 
