@@ -79,6 +79,10 @@ bool grids_read_whole(verdict_class verdict);
 // is shown.
 bool is_control_byte(unsigned char ch);
 void show_controls(char *text);
+// The byte count of the character that text starts with, 1 for an ASCII
+// byte, or 0 where it starts with no UTF-8 that XML takes: the one test of
+// whether outside text is UTF-8, wherever it is shown.
+int utf8_length(const unsigned char *text);
 // Text as XML takes it, in a picture, a page or a report: its markup
 // escaped, and a control byte or a byte that is not UTF-8, either of which
 // would make the whole file unreadable, shown as '?'.

@@ -142,18 +142,19 @@ bool grids_read_whole(verdict_class verdict)
 	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
 }
 
-// The byte count of the UTF-8 sequence that text starts with, or 0 where it
-// starts with none. The ranges of the byte after the lead byte leave out
-// overlong forms, surrogates and code points past U+10FFFF, which an XML
-// reader refuses as it refuses any other byte that is not UTF-8; so does it
-// U+FFFE and U+FFFF, which are UTF-8 but no characters of XML.
-static int utf8_length(const unsigned char *text)
+// The ranges of the byte after the lead byte leave out overlong forms,
+// surrogates and code points past U+10FFFF, which an XML reader refuses as it
+// refuses any other byte that is not UTF-8; so does it U+FFFE and U+FFFF,
+// which are UTF-8 but no characters of XML.
+int utf8_length(const unsigned char *text)
 {
 	const unsigned lead = text[0];
 	unsigned low = 0x80;
 	unsigned high = 0xbf;
 	int len = 0;
-	if (lead >= 0xc2 && lead <= 0xdf) {
+	if (lead < 0x80) {
+		return 1;
+	} else if (lead >= 0xc2 && lead <= 0xdf) {
 		len = 2;
 	} else if (lead >= 0xe0 && lead <= 0xef) {
 		len = 3;
@@ -197,7 +198,7 @@ void write_xml_text(FILE *stream, const char *text)
 	const unsigned char *at = reinterpret_cast<const unsigned char *>(text);
 	while (*at != '\0') {
 		const unsigned char ch = *at;
-		const int len = ch < 0x80 ? 1 : utf8_length(at);
+		const int len = utf8_length(at);
 		if (xml_entity(ch) != nullptr)
 			fputs(xml_entity(ch), stream);
 		else if (is_control_byte(ch) || len == 0)

@@ -389,6 +389,16 @@ const std::vector<std::string> GOOD_LINES = {HEAD, SAMPLE_OK, SECRET_A_OK, SECRE
                                              R"(^3 cases: every input valid, every answer accepted$)"};
 const std::string ONE_FAULT = R"(^3 cases, 1 with a fault$)";
 const std::string FOUR_CASES_ONE_FAULT = R"(^4 cases, 1 with a fault$)";
+const std::string ONE_TEST_PASSES =
+    R"(^4 cases: every case passes, the one that tests a validator judged as its folder says$)";
+
+// The table grows an output column where some case has a .out checked: a
+// line of the good package's as it stands then, with no .out to check.
+const std::string HEAD_WITH_OUTPUT = R"(^case +size +input +unique +answer +output$)";
+std::string with_output(const std::string &line)
+{
+	return line.substr(0, line.size() - 1) + " +-$";
+}
 
 struct DataCase {
 	const char *name;
@@ -412,11 +422,111 @@ std::vector<DataCase> data_cases()
 	                            {"data/sample/1.in.statement", "3 4\n...\n"},
 	                            {"data/sample/1.interaction", "<3 4\n"},
 	                            {"data/secret/a.in.download", "2 3\n"}});
+	const std::vector<std::string> current_lines = {
+	    HEAD_WITH_OUTPUT,
+	    R"(^invalid_input/leading-zero +- +invalid +- +- +-$)",
+	    R"(^    input: Input file line 1, pos 1: a leading zero$)",
+	    R"(^invalid_output/blank +3 x 4 +valid +yes +OK +rejected$)",
+	    R"(^    output: Error: Wrong count on line 1, pos 1$)",
+	    with_output(SAMPLE_OK),
+	    with_output(SECRET_A_OK),
+	    with_output(SECRET_B_OK),
+	    R"(^5 cases: every case passes, the 2 that test the validators judged as their folders say$)"};
+	const std::string refused_answer = "x..X\n.X..\n..X.\n";
+	const std::string blank_answer = "....\n....\n....\n";
 	return {
 	    {"LegacyPackage", with(legacy, {{"data/secret/testdata.yaml", "grading: default\n"}}), "pkg", 0, GOOD_LINES},
-	    {"CurrentPackageSkipsTheFoldersOfRefusedCases", current, "pkg", 0, GOOD_LINES},
+	    {"CurrentPackageWithItsRefusedCases", current, "pkg", 0, current_lines},
 	    {"DataFolderGiven", legacy, "pkg/data", 0, GOOD_LINES},
-	    {"DataFolderGivenWithSlash", current, "pkg/data/", 0, GOOD_LINES},
+	    {"DataFolderGivenWithSlash", current, "pkg/data/", 0, current_lines},
+	    // The folders of cases that test the validators, in a legacy
+	    // package as in a current one: each must be refused by its validator
+	    // after the checks before it pass.
+	    {"InvalidInputAccepted", with(legacy, {{"data/invalid_input/fine.in", PUZZLE}}), "pkg", 1,
+	     {HEAD, R"(^invalid_input/fine +3 x 4 +valid +yes +-$)",
+	      R"(^    input: The validator accepts it, but an input in invalid_input must be refused$)", SAMPLE_OK,
+	      SECRET_A_OK, SECRET_B_OK, FOUR_CASES_ONE_FAULT}},
+	    {"InvalidAnswerRefused",
+	     with(legacy, {{"data/invalid_answer/lower.in", PUZZLE}, {"data/invalid_answer/lower.ans", refused_answer}}),
+	     "pkg", 0,
+	     {HEAD, R"(^invalid_answer/lower +3 x 4 +valid +yes +rejected$)",
+	      R"(^    answer: Error: Invalid character on output file line 1$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
+	      ONE_TEST_PASSES}},
+	    {"InvalidAnswerAccepted",
+	     with(legacy, {{"data/invalid_answer/right.in", PUZZLE}, {"data/invalid_answer/right.ans", ANSWER}}), "pkg",
+	     1,
+	     {HEAD, R"(^invalid_answer/right +3 x 4 +valid +yes +OK$)",
+	      R"(^    answer: The checker accepts it, but an answer in invalid_answer must be refused$)", SAMPLE_OK,
+	      SECRET_A_OK, SECRET_B_OK, FOUR_CASES_ONE_FAULT}},
+	    {"InvalidAnswerOfAnInvalidInput",
+	     with(legacy, {{"data/invalid_answer/zero.in", "03 4\n2221\n2332\n1221\n"},
+	                   {"data/invalid_answer/zero.ans", refused_answer}}),
+	     "pkg", 1,
+	     {HEAD, R"(^invalid_answer/zero +3 x 4 +invalid +- +rejected$)",
+	      R"(^    input: Input file line 1, pos 1: a leading zero$)",
+	      R"(^    answer: Error: Invalid character on output file line 1$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
+	      FOUR_CASES_ONE_FAULT}},
+	    {"InvalidAnswerWithoutItsAnswer", with(legacy, {{"data/invalid_answer/gone.in", PUZZLE}}), "pkg", 1,
+	     {HEAD, R"(^invalid_answer/gone +3 x 4 +valid +yes +missing$)",
+	      R"(^    answer: No answer file .*/pkg/data/invalid_answer/gone.ans$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
+	      FOUR_CASES_ONE_FAULT}},
+	    {"InvalidOutputAccepted",
+	     with(legacy, {{"data/invalid_output/same.in", PUZZLE},
+	                   {"data/invalid_output/same.ans", ANSWER},
+	                   {"data/invalid_output/same.out", ANSWER}}),
+	     "pkg", 1,
+	     {HEAD_WITH_OUTPUT, R"(^invalid_output/same +3 x 4 +valid +yes +OK +OK$)",
+	      R"(^    output: The checker accepts it, but an output in invalid_output must be refused$)",
+	      with_output(SAMPLE_OK), with_output(SECRET_A_OK), with_output(SECRET_B_OK), FOUR_CASES_ONE_FAULT}},
+	    {"InvalidOutputWithoutItsOutput",
+	     with(legacy, {{"data/invalid_output/gone.in", PUZZLE}, {"data/invalid_output/gone.ans", ANSWER}}), "pkg", 1,
+	     {HEAD_WITH_OUTPUT, R"(^invalid_output/gone +3 x 4 +valid +yes +OK +missing$)",
+	      R"(^    output: No output file .*/pkg/data/invalid_output/gone.out$)", with_output(SAMPLE_OK),
+	      with_output(SECRET_A_OK), with_output(SECRET_B_OK), FOUR_CASES_ONE_FAULT}},
+	    {"InvalidOutputOfAWrongAnswer",
+	     with(legacy, {{"data/invalid_output/both.in", PUZZLE},
+	                   {"data/invalid_output/both.ans", blank_answer},
+	                   {"data/invalid_output/both.out", blank_answer}}),
+	     "pkg", 1,
+	     {HEAD_WITH_OUTPUT, R"(^invalid_output/both +3 x 4 +valid +yes +rejected +rejected$)",
+	      R"(^    answer: Error: Wrong count on line 1, pos 1$)",
+	      R"(^    output: Error: Wrong count on line 1, pos 1$)",
+	      with_output(SAMPLE_OK), with_output(SECRET_A_OK), with_output(SECRET_B_OK), FOUR_CASES_ONE_FAULT}},
+	    {"ValidOutputAccepted",
+	     with(legacy, {{"data/valid_output/same.in", PUZZLE},
+	                   {"data/valid_output/same.ans", ANSWER},
+	                   {"data/valid_output/same.out", ANSWER}}),
+	     "pkg", 0,
+	     {HEAD_WITH_OUTPUT, with_output(SAMPLE_OK), with_output(SECRET_A_OK), with_output(SECRET_B_OK),
+	      R"(^valid_output/same +3 x 4 +valid +yes +OK +OK$)", ONE_TEST_PASSES}},
+	    {"ValidOutputRejected",
+	     with(legacy, {{"data/valid_output/blank.in", PUZZLE},
+	                   {"data/valid_output/blank.ans", ANSWER},
+	                   {"data/valid_output/blank.out", blank_answer}}),
+	     "pkg", 1,
+	     {HEAD_WITH_OUTPUT, with_output(SAMPLE_OK), with_output(SECRET_A_OK), with_output(SECRET_B_OK),
+	      R"(^valid_output/blank +3 x 4 +valid +yes +OK +rejected$)",
+	      R"(^    output: Error: Wrong count on line 1, pos 1$)", FOUR_CASES_ONE_FAULT}},
+	    // An answer with no input beside it, in any folder, is a case of its
+	    // own; one beside an input that cannot be read is that input's.
+	    {"StrayAnswer", with(legacy, {{"data/secret/lost.ans", ANSWER}}), "pkg", 1,
+	     {HEAD, SAMPLE_OK, SECRET_A_OK, SECRET_B_OK, R"(^secret/lost +- +missing +- +unchecked$)",
+	      R"(^    input: No input file .*/pkg/data/secret/lost.in for the answer file beside it$)",
+	      FOUR_CASES_ONE_FAULT}},
+	    {"StrayAnswerAmongRefusedInputs", with(legacy, {{"data/invalid_input/lost.ans", ANSWER}}), "pkg", 1,
+	     {HEAD, R"(^invalid_input/lost +- +missing +- +-$)",
+	      R"(^    input: No input file .*/pkg/data/invalid_input/lost.in for the answer file beside it$)", SAMPLE_OK,
+	      SECRET_A_OK, SECRET_B_OK, FOUR_CASES_ONE_FAULT}},
+	    {"AnswerBesideAFolderNamedAsAnInput",
+	     with(legacy, {{"data/secret/odd.in/", ""}, {"data/secret/odd.ans", ANSWER}}), "pkg", 1,
+	     {HEAD, SAMPLE_OK, SECRET_A_OK, SECRET_B_OK, R"(^secret/odd +- +missing +- +unchecked$)",
+	      R"(^    input: No input file .*/pkg/data/secret/odd.in for the answer file beside it$)",
+	      FOUR_CASES_ONE_FAULT}},
+	    {"AnswerBesideABrokenLink", with(legacy, {{"data/sample/2.in", "->nowhere.in"}, {"data/sample/2.ans", ANSWER}}),
+	     "pkg", 1,
+	     {HEAD, SAMPLE_OK, R"(^sample/2 +- +unreadable +- +unchecked$)",
+	      R"(^    input: Can't read .*/data/sample/2.in: No such file or directory$)", SECRET_A_OK, SECRET_B_OK,
+	      FOUR_CASES_ONE_FAULT}},
 	    {"InvalidInput", with(legacy, {{"data/secret/a.in", "2 03\n121\n121\n"}}), "pkg", 1,
 	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +invalid +- +OK$)",
 	      R"(^    input: Input file line 1, pos 3: a leading zero$)", SECRET_B_OK, ONE_FAULT}},
@@ -443,6 +553,13 @@ std::vector<DataCase> data_cases()
 	    {"AnswerIsAPipe", with(legacy, {{"data/secret/a.ans", PIPE}}), "pkg", 1,
 	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
 	      R"(^    answer: Can't read .*/data/secret/a.ans: not a plain file$)", SECRET_B_OK, ONE_FAULT}},
+	    {"AnswerIsALinkToAPipe", with(legacy, {{"data/secret/pipe", PIPE}, {"data/secret/a.ans", "->pipe"}}), "pkg", 1,
+	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
+	      R"(^    answer: Can't read .*/data/secret/a.ans: not a plain file$)", SECRET_B_OK, ONE_FAULT}},
+	    {"InputIsALinkLoop", with(legacy, {{"data/sample/0.in", "->0.in"}}), "pkg", 1,
+	     {HEAD, R"(^sample/0 +- +unreadable +- +unchecked$)",
+	      R"(^    input: Can't read .*/data/sample/0.in: Too many levels of symbolic links$)", SAMPLE_OK, SECRET_A_OK,
+	      SECRET_B_OK, FOUR_CASES_ONE_FAULT}},
 	    {"InputIsAPipe", with(legacy, {{"data/sample/0.in", PIPE}}), "pkg", 1,
 	     {HEAD, R"(^sample/0 +- +unreadable +- +unchecked$)",
 	      R"(^    input: Can't read .*/data/sample/0.in: not a plain file$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
@@ -461,6 +578,13 @@ std::vector<DataCase> data_cases()
 	     {HEAD, R"(^sample/0 +- +unreadable +- +unchecked$)",
 	      R"(^    input: Can't read .*/data/sample/0.in: Input/output error$)", SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
 	      FOUR_CASES_ONE_FAULT}},
+	    // The system's own reason, whatever it is: this file cannot be read
+	    // by anyone, and only the superuser may open it.
+	    {"InputThatFailsToReadForAnotherReason", with(legacy, {{"data/sample/0.in", "->/proc/self/clear_refs"}}),
+	     "pkg", 1,
+	     {HEAD, R"(^sample/0 +- +unreadable +- +unchecked$)",
+	      R"(^    input: Can't read .*/data/sample/0.in: (Invalid argument|Permission denied)$)", SAMPLE_OK,
+	      SECRET_A_OK, SECRET_B_OK, FOUR_CASES_ONE_FAULT}},
 	    {"AnswerThatFailsToRead", with(legacy, {{"data/secret/a.ans", "->/proc/self/mem"}}), "pkg", 1,
 	     {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
 	      R"(^    answer: Can't read .*/data/secret/a.ans: Input/output error$)", SECRET_B_OK, ONE_FAULT}},
@@ -491,10 +615,30 @@ std::vector<DataCase> data_cases()
 	      FOUR_CASES_ONE_FAULT}},
 	    {"NoPackage", {{"notes.txt", "nothing here\n"}}, "pkg", 2, {},
 	     "is no problem package: it holds no data folder, and no sample or secret folder of a data folder"},
-	    {"NoSuchFolder", {}, "missing", 2, {}, "/missing is no folder"},
+	    {"NoSuchFolder", {}, "missing", 2, {}, "/missing is no folder: No such file or directory"},
+	    {"FileForAFolder", {{"notes.txt", "nothing here\n"}}, "pkg/notes.txt", 2, {},
+	     "/pkg/notes.txt is no folder: Not a directory"},
 	    {"NoCases", {{"data/sample/", ""}, {"data/secret/notes.txt", "no cases\n"}}, "pkg/", 2, {},
 	     "No cases in "},
+	    {"NoCasesAnywhere", {{"data/secret/", ""}, {"data/invalid_input/notes.txt", "no cases\n"}}, "pkg", 2, {},
+	     "no .in or .ans file below any of its folders of cases"},
 	};
+}
+
+// The data check, held to a time that no check of these small packages
+// comes near, so that one that waits for ever fails instead of stalling the
+// tests.
+const std::string TIMEOUT = "/usr/bin/timeout";
+
+RunResult run_data_check(const std::vector<std::string> &args, const std::vector<std::string> *env = nullptr,
+                         const std::string &stdout_path = "")
+{
+	std::vector<std::string> argv{"gridcheck-data-check"};
+	if (fs::exists(TIMEOUT))
+		argv = {"timeout", "10", program("gridcheck-data-check")};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return run_program(fs::exists(TIMEOUT) ? TIMEOUT : program("gridcheck-data-check"), argv, "/dev/null", env,
+	                   stdout_path);
 }
 
 class DataCheck : public testing::TestWithParam<DataCase> {};
@@ -514,7 +658,7 @@ TEST_P(DataCheck, Table)
 	TempDir root;
 	lay_out(root.path + "/pkg", data.files);
 	const std::string dir = root.path + "/" + data.dir;
-	const RunResult run = run_program(program("gridcheck-data-check"), {"gridcheck-data-check", dir});
+	const RunResult run = run_data_check({dir});
 	EXPECT_EQ(exit_code(run), data.status) << run.out << run.err;
 	if (data.status == 2) {
 		expect_one_line_refusal(run, data.err);
@@ -525,8 +669,7 @@ TEST_P(DataCheck, Table)
 	// The page lists the same cases, and leaves nothing behind but itself.
 	TempDir page_dir;
 	const std::string page = page_dir.path + "/data.html";
-	const RunResult paged =
-	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", dir, "--html", page});
+	const RunResult paged = run_data_check({dir, "--html", page});
 	EXPECT_EQ(exit_code(paged), data.status);
 	EXPECT_EQ(paged.out, run.out);
 	const std::string html = read_file(page);
@@ -554,7 +697,8 @@ TEST(DataCheck, WrongCalls)
 	lay_out(pkg, good_package(LEGACY_YAML));
 	const std::vector<std::vector<std::string>> calls = {
 	    {}, {pkg, pkg}, {pkg, "--html"}, {"--html", root.path + "/x.html"}, {pkg, "--pages", "x"},
-	    {pkg, "--html", ""}, {pkg, "--html", "a.html", "--html", "b.html"}};
+	    {pkg, "--html", ""}, {pkg, "--html", "a.html", "--html", "b.html"}, {pkg, "--html="},
+	    {pkg, "--htmlx", "a.html"}, {pkg, "--html=a.html", "--html", "b.html"}, {pkg, "--Help"}};
 	for (const std::vector<std::string> &call : calls) {
 		std::vector<std::string> argv{"gridcheck-data-check"};
 		argv.insert(argv.end(), call.begin(), call.end());
@@ -610,8 +754,13 @@ TEST(DataCheck, PicturesTitledByTheirVerdicts)
 {
 	TempDir root;
 	TempDir temporary;
-	lay_out(root.path + "/pkg",
-	        with(good_package(LEGACY_YAML), {{"data/secret/group1/b.ans", "X..X\n.X..\n....\n"}}));
+	lay_out(root.path + "/pkg", with(good_package(LEGACY_YAML), {{"data/secret/group1/b.ans", "X..X\n.X..\n....\n"},
+	                                                             {"data/invalid_output/o.in", PUZZLE},
+	                                                             {"data/invalid_output/o.ans", ANSWER},
+	                                                             {"data/invalid_output/o.out", "X...\n.X..\n..X.\n"},
+	                                                             {"data/invalid_output/u.in", PUZZLE},
+	                                                             {"data/invalid_output/u.ans", ANSWER},
+	                                                             {"data/invalid_output/u.out", "->/proc/self/mem"}}));
 	const std::string page = root.path + "/data.html";
 	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
 	const RunResult run = run_program(program("gridcheck-data-check"),
@@ -624,9 +773,11 @@ TEST(DataCheck, PicturesTitledByTheirVerdicts)
 		at += uri.size();
 		titles.push_back(read_picture(decode_base64(html.substr(at, html.find('"', at) - at))).title);
 	}
-	const std::vector<std::string> expected = {"3 \u00d7 4 puzzle with its answer",
-	                                           "2 \u00d7 3 puzzle with its answer",
-	                                           "Error: Wrong count on line 2, pos 2"};
+	// A case of invalid_output is drawn with its .out, the file that the
+	// checker read last, and not at all where that could not be read.
+	const std::vector<std::string> expected = {
+	    "Error: Wrong count on line 1, pos 3", "3 \u00d7 4 puzzle with its answer",
+	    "2 \u00d7 3 puzzle with its answer", "Error: Wrong count on line 2, pos 2"};
 	EXPECT_EQ(titles, expected);
 	EXPECT_TRUE(fs::is_empty(temporary.path));
 }
@@ -655,25 +806,135 @@ TEST(DataCheck, ManyCasesFewOpenFiles)
 	EXPECT_TRUE(fs::exists(page));
 }
 
-// A file's name is outside text: the table shows its control bytes as '?',
-// and the page escapes its markup.
+// The characters of UTF-8 text, each byte that starts one or stands alone.
+size_t characters_of(const std::string &text)
+{
+	return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+		return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;
+	}));
+}
+
+// A name of more bytes than any other, and fewer characters than some.
+#define NAME_IN_KANJI "\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d\xe5\x90\x8d"
+
+// A file's name is outside text: the table shows a control byte or
+// character, or a byte that is not UTF-8, as '?', as the page does, and
+// lines its columns up in characters, the names' as wide as the widest;
+// the page escapes its markup.
 TEST(DataCheck, NamesAreShownSafely)
 {
 	TempDir root;
-	lay_out(root.path + "/pkg", {{"data/sample/a&b <c>.in", PUZZLE},
-	                             {"data/sample/a&b <c>.ans", ANSWER},
-	                             {"data/sample/line\nbreak.in", PUZZLE},
-	                             {"data/sample/line\nbreak.ans", ANSWER}});
+	Files files;
+	for (const char *name : {"a&b <c>", "line\nbreak", "\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI, "\xff", "c1\xc2\x9b",
+	                         "esc\x1b[2J", "del\x7f"}) {
+		files[std::string("data/sample/") + name + ".in"] = PUZZLE;
+		files[std::string("data/sample/") + name + ".ans"] = ANSWER;
+	}
+	lay_out(root.path + "/pkg", files);
 	const std::string page = root.path + "/data.html";
-	const RunResult run = run_program(program("gridcheck-data-check"),
-	                                  {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	const RunResult run = run_data_check({root.path + "/pkg", "--html", page});
 	EXPECT_EQ(exit_code(run), 0) << run.out;
-	expect_lines(run.out, {HEAD, R"(^sample/a&b <c> +3 x 4 +valid +yes +OK$)", R"(^sample/line\?break +3 x 4 +valid)",
-	                       R"(^2 cases: every input valid, every answer accepted$)"});
+	const std::string valid = R"( +3 x 4 +valid +yes +OK$)";
+	expect_lines(run.out, {HEAD, "^sample/a&b <c>" + valid, R"(^sample/c1\?)" + valid, R"(^sample/del\?)" + valid,
+	                       R"(^sample/esc\?\[2J)" + valid, R"(^sample/line\?break)" + valid,
+	                       "^sample/\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI + valid, R"(^sample/\?)" + valid,
+	                       R"(^7 cases: every input valid, every answer accepted$)"});
+	const std::string head = split(run.out, '\n')[0];
+	size_t widest = 0;
+	for (const std::string &line : split(run.out, '\n')) {
+		if (line.rfind("sample/", 0) == 0)
+			widest = std::max(widest, characters_of(line.substr(0, line.find("  "))));
+	}
+	EXPECT_EQ(head.find("size"), widest + 2) << run.out;
+	for (const std::string &line : split(run.out, '\n')) {
+		EXPECT_EQ(std::count_if(line.begin(), line.end(),
+		                        [](char ch) {
+			                        const unsigned char byte = static_cast<unsigned char>(ch);
+			                        return byte < ' ' || byte == 0x7f || byte == 0xff || byte == 0x9b;
+		                        }),
+		          0)
+		    << line;
+		if (line.rfind("sample/", 0) == 0) {
+			EXPECT_EQ(characters_of(line.substr(0, line.find("3 x 4"))), head.find("size")) << line;
+		}
+	}
 	const std::string html = read_file(page);
 	EXPECT_NE(html.find("<td class=\"name\">sample/a&amp;b &lt;c&gt;</td>"), std::string::npos);
 	EXPECT_NE(html.find("<td class=\"name\">sample/line?break</td>"), std::string::npos);
+	EXPECT_NE(html.find("<td class=\"name\">sample/?</td>"), std::string::npos);
+	EXPECT_NE(html.find("<td class=\"name\">sample/\xc3\xa9t\xc3\xa9-" NAME_IN_KANJI "</td>"), std::string::npos);
 	EXPECT_EQ(html.find("<c>"), std::string::npos);
+}
+
+// A path in a message is masked as the verdict line masks it, and the
+// message gives the system's reason.
+TEST(DataCheck, PathsInMessagesAreMasked)
+{
+	TempDir root;
+	const std::string folder = root.path + "/p\x1b[2Jkg";
+	lay_out(folder, with(good_package(LEGACY_YAML), {{"data/secret/a.ans", "->nowhere.ans"}}));
+	const RunResult run = run_data_check({folder});
+	EXPECT_EQ(exit_code(run), 1) << run.err;
+	expect_lines(run.out, {HEAD, SAMPLE_OK, R"(^secret/a +2 x 3 +valid +no +unreadable$)",
+	                       R"(^    answer: Can't read .*/p\?\[2Jkg/data/secret/a.ans: No such file or directory$)",
+	                       SECRET_B_OK, ONE_FAULT});
+	const RunResult missing = run_data_check({root.path + "/no\x1b" "folder"});
+	EXPECT_EQ(exit_code(missing), 2);
+	EXPECT_EQ(missing.err, "Error: " + root.path + "/no?folder is no folder: No such file or directory\n");
+}
+
+// A case's file that is put in a pipe's place as it is opened, after the
+// walk through the folders saw a plain file there, is refused, and the check
+// goes on to its end.
+TEST(DataCheck, FileSwappedForAPipeAsItIsOpened)
+{
+	TempDir root;
+	const std::string secret = root.path + "/pkg/data/secret";
+	lay_out(root.path + "/pkg", with(good_package(LEGACY_YAML), {{"data/secret/swapped-for-a-pipe.in", PUZZLE},
+	                                                             {"data/secret/swapped-for-a-pipe.ans", ANSWER}}));
+	const std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+	                                      std::string("LD_PRELOAD=") + GRIDCHECK_SWAP_BEFORE_OPEN};
+	const RunResult run = run_data_check({root.path + "/pkg"}, &env);
+	EXPECT_EQ(exit_code(run), 1) << run.err;
+	expect_lines(run.out, {HEAD, SAMPLE_OK, SECRET_A_OK, SECRET_B_OK,
+	                       R"(^secret/swapped-for-a-pipe +- +unreadable +- +unchecked$)",
+	                       R"(^    input: Can't read .*/secret/swapped-for-a-pipe.in: not a plain file$)",
+	                       FOUR_CASES_ONE_FAULT});
+	EXPECT_TRUE(fs::is_fifo(secret + "/swapped-for-a-pipe.in")) << "the file was not swapped: the test tried nothing";
+}
+
+// --help and --version answer on standard output, whatever else is given,
+// and a lost answer is said by the status.
+TEST(DataCheck, HelpAndVersion)
+{
+	for (const std::vector<std::string> &call : std::vector<std::vector<std::string>>{{"--help"}, {"pkg", "--help"}}) {
+		const RunResult help = run_data_check(call);
+		EXPECT_EQ(exit_code(help), 0);
+		EXPECT_EQ(help.err, "");
+		EXPECT_EQ(help.out.rfind("Usage: gridcheck-data-check DIR [--html FILE]\n", 0), 0u) << help.out;
+		for (const char *option : {"--html FILE", "--html=FILE", "--help", "--version"})
+			EXPECT_NE(help.out.find(option), std::string::npos) << option;
+	}
+	const RunResult version = run_data_check({"--version"});
+	EXPECT_EQ(exit_code(version), 0);
+	EXPECT_EQ(version.err, "");
+	EXPECT_TRUE(std::regex_match(version.out, std::regex("gridcheck-data-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+	    << version.out;
+	if (fs::exists("/dev/full")) {
+		EXPECT_EQ(exit_code(run_data_check({"--help"}, nullptr, "/dev/full")), 1);
+	}
+}
+
+// The page may be named as --html=FILE too.
+TEST(DataCheck, PageNamedWithAnEqualsSign)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", good_package(LEGACY_YAML));
+	const std::string page = root.path + "/data.html";
+	const RunResult run = run_data_check({"--html=" + page, root.path + "/pkg"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	expect_lines(run.out, GOOD_LINES);
+	EXPECT_EQ(read_file(page).rfind("<!DOCTYPE html>", 0), 0u);
 }
 
 // The cases are listed in the bytes' order of their paths, however the

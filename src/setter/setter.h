@@ -120,8 +120,9 @@ void make_puzzle(const puzzle_request &request);
 [[noreturn]] void show_version(const char *program);
 
 // The check of a whole package's test data: every case that the judges run,
-// its input held to the strict form and its answer checked, for a table on
-// the terminal and, when asked, one page with each case's picture.
+// its input held to the strict form and its answer checked, and every case
+// that tests the validators, refused where it should be, for a table on the
+// terminal and, when asked, one page with each case's picture.
 
 // data_cases.cpp: the cases of a package, in the byte order of their names.
 
@@ -129,21 +130,45 @@ void make_puzzle(const puzzle_request &request);
 [[gnu::unused]] constexpr int CASE_MAX = 8192;
 [[gnu::unused]] constexpr size_t CASE_NAMES_MAX = size_t{1} << 20;
 
+// What the cases of a folder of the data folder are for, by its name.
+enum case_purpose {
+	CASE_JUDGED,          // sample, secret: the input valid, the answer accepted
+	CASE_INVALID_INPUT,   // invalid_input: the input refused
+	CASE_INVALID_ANSWER,  // invalid_answer: the input valid, the answer refused
+	CASE_INVALID_OUTPUT,  // invalid_output: the input valid, the answer accepted, the .out refused
+	CASE_VALID_OUTPUT,    // valid_output: the input valid, the answer and the .out accepted
+};
+
 // Finds the data folder of dir, and returns its path: dir/data for a
 // package, or dir itself where it holds sample/ or secret/. Fails when dir
 // is neither.
 const char *find_data_folder(const char *dir);
-// Finds every case below the data folder's sample/ and secret/: each file
-// whose name ends in .in, in folders at any depth. Returns how many.
+// Finds every case below the data folder's folders of cases: each file
+// whose name ends in .in, in folders at any depth, and each .ans with no .in
+// beside it. Returns how many.
 int collect_cases();
 // The case's name: its input's path below the data folder, without .in.
 const char *case_name(int index);
-// The path of the case's file with this extension (".in", ".ans").
+case_purpose case_purpose_of(int index);
+// Whether the case is an answer with no input beside it.
+bool case_is_stray(int index);
+// The name of the folder whose cases are for purpose.
+const char *group_folder(case_purpose purpose);
+// The path of the case's file with this extension (".in", ".ans", ".out").
 void case_file(char *path, size_t size, int index, const char *extension);
 
 // data_check.cpp: the checks of a case, and what each found.
-enum input_state { INPUT_VALID, INPUT_INVALID, INPUT_UNREADABLE };
-enum answer_state { ANSWER_ACCEPTED, ANSWER_REJECTED, ANSWER_MISSING, ANSWER_UNREADABLE, ANSWER_UNCHECKED };
+enum input_state { INPUT_VALID, INPUT_INVALID, INPUT_UNREADABLE, INPUT_MISSING };
+// What the checker found of the case's answer, or of its .out; NOT_ASKED
+// where the case's purpose has no such file checked.
+enum answer_state {
+	ANSWER_ACCEPTED,
+	ANSWER_REJECTED,
+	ANSWER_MISSING,
+	ANSWER_UNREADABLE,
+	ANSWER_UNCHECKED,
+	ANSWER_NOT_ASKED
+};
 
 struct case_report {
 	const char *name;
@@ -151,15 +176,22 @@ struct case_report {
 	int cols;
 	input_state input;
 	bool unique;  // for a valid input
-	const char *input_message;  // why the input is not valid, or ""
+	// Each file's message, or "": why its check refused it, why it cannot
+	// be read, or why a check that accepts it is at fault, in a case that
+	// tests a validator.
+	const char *input_message;
 	answer_state answer;
-	const char *answer_message;  // why the answer is not accepted, or ""
-	// The checker's own message, without the fault prefix: a picture's title
-	// is its verdict line, which the picture puts together itself.
+	const char *answer_message;
+	// The checker's own message, without the fault prefix, of the file that
+	// the grids hold: a picture's title is its verdict line, which the picture
+	// puts together itself.
 	const char *verdict_message;
-	// The checker's verdict, where it judged the answer, and otherwise a
+	// The checker's verdict on that file, where it judged it, and otherwise a
 	// fault of the puzzle's: whether both grids hold a case to draw.
 	verdict_class verdict;
+	case_purpose purpose;
+	answer_state output;  // the .out, of a case of invalid_output or valid_output
+	const char *output_message;
 };
 
 // Checks the case and reports what its checks found: its strings last until
@@ -171,6 +203,13 @@ case_report check_case(int index);
 const char *input_word(input_state input);
 const char *answer_word(answer_state answer);
 const char *unique_word(const case_report &report);
+// Whether the case's purpose has a .out checked.
+bool checks_output(case_purpose purpose);
+// Whether a check found other than what the case's purpose wants of it, and
+// for has_fault whether any did.
+bool input_at_fault(const case_report &report);
+bool answer_at_fault(const case_report &report);
+bool output_at_fault(const case_report &report);
 bool has_fault(const case_report &report);
 
 // data_page.cpp: the page, one HTML file with every picture in it.
