@@ -5,6 +5,8 @@
 #ifndef GRIDCHECK_FRONT_VARIANTS_H
 #define GRIDCHECK_FRONT_VARIANTS_H
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -133,6 +135,16 @@ inline std::string short_name(const Variant &v)
 	if (name.rfind(prefix, 0) == 0)
 		name = name.substr(prefix.size());
 	return replace_all(name + "_" + v.label, "-", "_");
+}
+
+// Where a program is found on the search path, or "" where it is not.
+inline std::string on_path(const std::string &program)
+{
+	const char *path = getenv("PATH");
+	for (const std::string &folder : split(path == nullptr ? "" : replace_all(path, ":", ",")))
+		if (access((folder + "/" + program).c_str(), X_OK) == 0)
+			return folder + "/" + program;
+	return "";
 }
 
 } // namespace front_variants

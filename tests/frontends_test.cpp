@@ -864,16 +864,6 @@ void PrintTo(const FailureCase &c, std::ostream *os)
 	*os << " " << file_label(c.file) << " " << c.failure->name;
 }
 
-// Where a program is found on the search path, or "" where it is not.
-std::string on_path(const std::string &program)
-{
-	const char *path = getenv("PATH");
-	for (const std::string &folder : split(path == nullptr ? "" : replace_all(path, ":", ",")))
-		if (access((folder + "/" + program).c_str(), X_OK) == 0)
-			return folder + "/" + program;
-	return "";
-}
-
 // A path at least as long as the longest that the system opens, as the message shows it.
 constexpr size_t LONG_NAME_SIZE = 10000;
 constexpr size_t SHOWN_PATH_MAX = 4095;
@@ -1231,6 +1221,34 @@ TEST_P(RelativeInput, IsFoundBesideTheAnswer)
 			EXPECT_EQ(listing(files.feedback), std::vector<std::string>{});
 		}
 	}
+}
+
+// A relative input path that is there, but that the system fails to open, is
+// no input that is missing: the failure is the system's, on that path, and
+// no other file beside the answer stands in for it.
+TEST_P(RelativeInput, ThatFailsToOpenIsNotLookedForElsewhere)
+{
+	if (on_path("strace").empty())
+		GTEST_SKIP() << "strace is not installed: the system's failures cannot be put in";
+	const std::string data = files.dir.path + "/data/secret";
+	fs::create_directories(data);
+	fs::create_directories(files.feedback + "/data/secret");
+	write_file(files.feedback + "/data/secret/case.in", PUZZLE);
+	// The puzzle beside the answer is another, which the team's output breaks.
+	write_file(data + "/case.in", "3 4\n2221\n2332\n1220\n");
+	write_file(data + "/case.ans", ANSWER);
+	const std::string input = "data/secret/case.in";
+	const std::vector<std::string> wrapper = {on_path("strace"), "-f", "-o", "/dev/null", "-P", input, "-e",
+	                                          "inject=openat:error=EMFILE"};
+	const RunResult run = run_variant(GetParam(), {input, data + "/case.ans", files.feedback}, files.answer,
+	                                  files.feedback, wrapper);
+	EXPECT_EQ(exit_code(run), 1);
+	// strace says on a line of its own where the relative path leads.
+	const std::string reason = "Error: Can't open the input file " + input + ": " + strerror(EMFILE) + "\n";
+	EXPECT_TRUE(run.err.size() >= reason.size() &&
+	            run.err.compare(run.err.size() - reason.size(), reason.size(), reason) == 0)
+	    << run.err;
+	EXPECT_EQ(listing(files.feedback), std::vector<std::string>{"data"}) << "no picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Front, RelativeInput, testing::ValuesIn(output_visualizer_variants()), variant_name);

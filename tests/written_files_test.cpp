@@ -51,16 +51,6 @@ std::vector<std::string> listing(const std::string &folder)
 	return names;
 }
 
-// Where a program is found on the search path, or "" where it is not.
-std::string on_path(const std::string &program)
-{
-	const char *path = getenv("PATH");
-	for (const std::string &folder : split(path == nullptr ? "" : replace_all(path, ":", ",")))
-		if (access((folder + "/" + program).c_str(), X_OK) == 0)
-			return folder + "/" + program;
-	return "";
-}
-
 // One file that a program writes, the program's call that writes it into a
 // folder, and the status of a run that writes it.
 enum class Written { judge_message, judge_error, judge_image, testcase_image, testlib_report };
