@@ -638,10 +638,14 @@ TEST_P(LostVerdict, IsNeverSuccess)
 		EXPECT_TRUE(WIFEXITED(run.wait_status)) << "stdout " << out << ": ended by signal "
 		                                       << (WIFSIGNALED(run.wait_status) ? WTERMSIG(run.wait_status) : 0);
 		EXPECT_EQ(exit_code(run), lost) << "stdout " << out << ": " << run.err;
-		// testlib's standard error gives the outcome that its status gives.
+		// Standard error gives the outcome that the status gives, and why.
+		const std::string lost_words = std::string("Can't write standard output: ") +
+		                               strerror(out == STDOUT_BROKEN ? EPIPE : out == STDOUT_CLOSED ? EBADF : ENOSPC);
 		if (GetParam().front == Front::testlib) {
-			const int error = out == STDOUT_BROKEN ? EPIPE : out == STDOUT_CLOSED ? EBADF : ENOSPC;
-			EXPECT_EQ(run.err, std::string("FAIL Can't write standard output: ") + strerror(error) + "\n");
+			EXPECT_EQ(run.err, "FAIL " + lost_words + "\n");
+		}
+		if (GetParam().front == Front::cms || GetParam().front == Front::tps) {
+			EXPECT_EQ(run.err, "Error: " + lost_words + "\n");
 		}
 	}
 }
