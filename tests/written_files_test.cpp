@@ -205,6 +205,17 @@ TEST_P(WrittenFile, ReplacesALinkAndLeavesItsTarget)
 	}
 }
 
+// The program that a kit's run script starts, which the script's own
+// commands, whose writes come first, must not stand in for.
+Variant without_script(Variant variant)
+{
+	const std::string script = "/run";
+	const std::string &program = variant.program;
+	if (program.size() > script.size() && program.compare(program.size() - script.size(), script.size(), script) == 0)
+		variant.program = program.substr(0, program.size() - script.size()) + "/" + program_name(variant.front);
+	return variant;
+}
+
 // How a write is stopped before the file is whole.
 enum class Stop { size_limit, full_disk, no_space, interrupted, terminated, hung_up };
 
@@ -223,6 +234,34 @@ const StopCase STOPS[] = {
 	{"terminated", Stop::terminated, SIGTERM, "SIGTERM"},
 	{"hung_up", Stop::hung_up, SIGHUP, "SIGHUP"},
 };
+
+// A program started with a signal ignored, as nohup starts it with hangups
+// ignored, is not ended by that signal mid-write: the file is written whole.
+TEST_P(WrittenFile, IgnoredSignalDoesNotStopTheWrite)
+{
+	if (on_path("strace").empty())
+		GTEST_SKIP() << "strace is not installed: no signal can be sent at the system call";
+	const Writer &writer = *GetParam().writer;
+	for (const StopCase &stop : STOPS) {
+		if (stop.signal == 0)
+			continue;
+		SCOPED_TRACE(stop.name);
+		Scene scene;
+		const std::string path = scene.folder + "/" + writer.name;
+		write_file(path, OLD_CONTENT);
+		const std::vector<std::string> wrapper = {"/bin/sh", "-c",
+		                                          std::string("trap '' ") + (stop.signal_name + 3) + " && exec \"$@\"",
+		                                          "sh", on_path("strace"), "-f", "-o", "/dev/null", "-e",
+		                                          std::string("inject=write:signal=") + stop.signal_name + ":when=1"};
+		const Call call = call_of(writer, scene, scene.folder, scene.answer);
+		const RunResult run =
+		    run_variant(without_script(GetParam().variant), call.args, call.stdin_path, call.cwd, wrapper);
+		EXPECT_EQ(exit_code(run), writer.status) << run.err;
+		expect_whole(writer, path);
+		for (const std::string &name : listing(scene.folder))
+			EXPECT_NE(name[0], '.') << name << ": a temporary left behind";
+	}
+}
 
 // The run in a private mount of a small file system that is full: the old
 // file is put there first, and the folder's listing and the file's content
@@ -247,17 +286,6 @@ RunResult run_on_full_disk(const WriterCase &c, const Scene &scene, const std::s
 	const std::vector<std::string> env = {"OLD=" + OLD_CONTENT, "STDIN=" + call.stdin_path, "CWD=" + call.cwd,
 	                                      "PATH=/usr/bin:/bin"};
 	return run_program(argv[0], argv, "/dev/null", &env);
-}
-
-// The program that a kit's run script starts, which the script's own
-// commands, whose writes come first, must not stand in for.
-Variant without_script(Variant variant)
-{
-	const std::string script = "/run";
-	const std::string &program = variant.program;
-	if (program.size() > script.size() && program.compare(program.size() - script.size(), script.size(), script) == 0)
-		variant.program = program.substr(0, program.size() - script.size()) + "/" + program_name(variant.front);
-	return variant;
 }
 
 TEST_P(WrittenFile, StoppedWriteLeavesTheOldFileAndNoTemporary)
