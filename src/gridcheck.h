@@ -234,9 +234,9 @@ constexpr int conversion_precision(const char *conversion)
 }
 
 // Whether a format's conversions are exactly those listed, in their order:
-// "d" for one "%d", "" for none; a conversion may hold a precision where
-// precision says which, SHOWN_PATH_MAX alone, and the first conversion of a
-// format that takes a path and then a reason must hold it.
+// "d" for one "%d", "" for none. A conversion may hold a precision, and only
+// SHOWN_PATH_MAX; where shown_path is set, the first conversion, the path's,
+// must hold it.
 constexpr bool format_takes(const char *format, const char *conversions, bool shown_path = false)
 {
 	for (bool first = true; *format != '\0'; ++format) {
