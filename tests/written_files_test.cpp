@@ -217,7 +217,7 @@ Variant without_script(Variant variant)
 }
 
 // How a write is stopped before the file is whole.
-enum class Stop { size_limit, full_disk, no_space, interrupted, terminated, hung_up };
+enum class Stop { size_limit, full_disk, no_space, signal };
 
 struct StopCase {
 	const char *name;
@@ -230,9 +230,9 @@ const StopCase STOPS[] = {
 	{"file_size_limit", Stop::size_limit, 0, ""},
 	{"full_disk", Stop::full_disk, 0, ""},
 	{"no_space_at_the_write", Stop::no_space, 0, ""},
-	{"interrupted", Stop::interrupted, SIGINT, "SIGINT"},
-	{"terminated", Stop::terminated, SIGTERM, "SIGTERM"},
-	{"hung_up", Stop::hung_up, SIGHUP, "SIGHUP"},
+	{"interrupted", Stop::signal, SIGINT, "SIGINT"},
+	{"terminated", Stop::signal, SIGTERM, "SIGTERM"},
+	{"hung_up", Stop::signal, SIGHUP, "SIGHUP"},
 };
 
 // A program started with a signal ignored, as nohup starts it with hangups
@@ -243,7 +243,7 @@ TEST_P(WrittenFile, IgnoredSignalDoesNotStopTheWrite)
 		GTEST_SKIP() << "strace is not installed: no signal can be sent at the system call";
 	const Writer &writer = *GetParam().writer;
 	for (const StopCase &stop : STOPS) {
-		if (stop.signal == 0)
+		if (stop.stop != Stop::signal)
 			continue;
 		SCOPED_TRACE(stop.name);
 		Scene scene;
@@ -265,19 +265,20 @@ TEST_P(WrittenFile, IgnoredSignalDoesNotStopTheWrite)
 
 // The run in a private mount of a small file system that is full: the old
 // file is put there first, and the folder's listing and the file's content
-// are copied out before the file system goes with the run. Status 125 says
-// that no file system could be mounted.
+// are copied out before the file system goes with the run. A status of
+// NOT_MOUNTED says that no file system could be mounted.
 constexpr int NOT_MOUNTED = 125;
 
 RunResult run_on_full_disk(const WriterCase &c, const Scene &scene, const std::string &copied)
 {
 	const Call call = call_of(*c.writer, scene, scene.folder, scene.answer);
+	const std::string not_mounted = " || exit " + std::to_string(NOT_MOUNTED) + "; ";
 	const std::string script =
 	    "folder=$1 name=$2 copied=$3; shift 3; "
-	    "mount -t tmpfs -o size=64k tmpfs \"$folder\" || exit 125; "
-	    "printf %s \"$OLD\" >\"$folder/$name\" || exit 125; "
+	    "mount -t tmpfs -o size=64k tmpfs \"$folder\"" + not_mounted +
+	    "printf %s \"$OLD\" >\"$folder/$name\"" + not_mounted +
 	    "cat /dev/zero >\"$folder/filler\" 2>/dev/null; "
-	    "if [ -n \"$CWD\" ]; then cd \"$CWD\" || exit 125; fi; "
+	    "if [ -n \"$CWD\" ]; then cd \"$CWD\"" + not_mounted + "fi; "
 	    "\"$@\" <\"$STDIN\"; status=$?; rm \"$folder/filler\"; "
 	    "ls -A \"$folder\" >\"$copied.list\"; cat \"$folder/$name\" >\"$copied\"; exit $status";
 	std::vector<std::string> argv = {on_path("unshare"), "--mount", "--propagation", "private", "/bin/sh", "-c",
@@ -321,7 +322,8 @@ TEST_P(WrittenFile, StoppedWriteLeavesTheOldFileAndNoTemporary)
 				if (on_path("strace").empty())
 					GTEST_SKIP() << "strace is not installed: no write can be stopped at the system call";
 				// The first write of the run is the file's, to its temporary.
-				const std::string inject = stop.signal == 0 ? "error=ENOSPC" : std::string("signal=") + stop.signal_name;
+				const std::string inject =
+				    stop.stop == Stop::no_space ? "error=ENOSPC" : std::string("signal=") + stop.signal_name;
 				wrapper = {on_path("strace"), "-f", "-o", "/dev/null", "-e", "inject=write:" + inject + ":when=1"};
 			}
 			const Call call = call_of(writer, scene, scene.folder, scene.answer);
@@ -330,7 +332,7 @@ TEST_P(WrittenFile, StoppedWriteLeavesTheOldFileAndNoTemporary)
 			for (const std::string &name : listing(scene.folder))
 				listing_after += name + "\n";
 		}
-		if (stop.signal == 0) {
+		if (stop.stop != Stop::signal) {
 			EXPECT_EQ(exit_code(run), writer.unwritten) << run.err;
 		} else {
 			// strace ends as its tracee did: by the signal, or with the status that tells it.
