@@ -147,6 +147,20 @@ inline std::string on_path(const std::string &program)
 	return "";
 }
 
+// The commands that run a program under strace, its children followed and
+// its own trace thrown away, with the options given: the faults that strace
+// puts in. LeakSanitizer cannot look at a process that a tracer holds, so a
+// sanitized build checks all else but leaks there.
+inline std::vector<std::string> under_strace(const std::vector<std::string> &options)
+{
+	const char *asan = getenv("ASAN_OPTIONS");
+	std::vector<std::string> wrapper = {"/usr/bin/env",
+	                                    std::string("ASAN_OPTIONS=") + (asan == nullptr ? "" : asan) + ":detect_leaks=0",
+	                                    on_path("strace"), "-f", "-o", "/dev/null"};
+	wrapper.insert(wrapper.end(), options.begin(), options.end());
+	return wrapper;
+}
+
 } // namespace front_variants
 
 #endif

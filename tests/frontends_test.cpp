@@ -910,9 +910,9 @@ TEST_P(FileFailure, IsTheJudgesUnlessTheOutputIsMissing)
 	switch (failure.breakage) {
 	case Breakage::open_fails:
 	case Breakage::read_fails:
-		wrapper = {on_path("strace"), "-f", "-o", "/dev/null", "-P", fs::canonical(path).string(), "-e",
-		           std::string("inject=") + (failure.breakage == Breakage::open_fails ? "openat" : "read") +
-		               ":error=" + failure.error_name};
+		wrapper = under_strace({"-P", fs::canonical(path).string(), "-e",
+		                        std::string("inject=") + (failure.breakage == Breakage::open_fails ? "openat" : "read") +
+		                            ":error=" + failure.error_name});
 		break;
 	case Breakage::long_name:
 		path = files.dir.path + "/" + std::string(LONG_NAME_SIZE - files.dir.path.size() - 1, 'n');
@@ -1242,8 +1242,7 @@ TEST_P(RelativeInput, ThatFailsToOpenIsNotLookedForElsewhere)
 	write_file(data + "/case.in", "3 4\n2221\n2332\n1220\n");
 	write_file(data + "/case.ans", ANSWER);
 	const std::string input = "data/secret/case.in";
-	const std::vector<std::string> wrapper = {on_path("strace"), "-f", "-o", "/dev/null", "-P", input, "-e",
-	                                          "inject=openat:error=EMFILE"};
+	const std::vector<std::string> wrapper = under_strace({"-P", input, "-e", "inject=openat:error=EMFILE"});
 	const RunResult run = run_variant(GetParam(), {input, data + "/case.ans", files.feedback}, files.answer,
 	                                  files.feedback, wrapper);
 	EXPECT_EQ(exit_code(run), 1);

@@ -249,10 +249,11 @@ TEST_P(WrittenFile, IgnoredSignalDoesNotStopTheWrite)
 		Scene scene;
 		const std::string path = scene.folder + "/" + writer.name;
 		write_file(path, OLD_CONTENT);
-		const std::vector<std::string> wrapper = {"/bin/sh", "-c",
-		                                          std::string("trap '' ") + (stop.signal_name + 3) + " && exec \"$@\"",
-		                                          "sh", on_path("strace"), "-f", "-o", "/dev/null", "-e",
-		                                          std::string("inject=write:signal=") + stop.signal_name + ":when=1"};
+		std::vector<std::string> wrapper = {"/bin/sh", "-c",
+		                                    std::string("trap '' ") + (stop.signal_name + 3) + " && exec \"$@\"", "sh"};
+		for (const std::string &word :
+		     under_strace({"-e", std::string("inject=write:signal=") + stop.signal_name + ":when=1"}))
+			wrapper.push_back(word);
 		const Call call = call_of(writer, scene, scene.folder, scene.answer);
 		const RunResult run =
 		    run_variant(without_script(GetParam().variant), call.args, call.stdin_path, call.cwd, wrapper);
@@ -324,7 +325,7 @@ TEST_P(WrittenFile, StoppedWriteLeavesTheOldFileAndNoTemporary)
 				// The first write of the run is the file's, to its temporary.
 				const std::string inject =
 				    stop.stop == Stop::no_space ? "error=ENOSPC" : std::string("signal=") + stop.signal_name;
-				wrapper = {on_path("strace"), "-f", "-o", "/dev/null", "-e", "inject=write:" + inject + ":when=1"};
+				wrapper = under_strace({"-e", "inject=write:" + inject + ":when=1"});
 			}
 			const Call call = call_of(writer, scene, scene.folder, scene.answer);
 			run = run_variant(without_script(GetParam().variant), call.args, call.stdin_path, call.cwd, wrapper);
