@@ -220,19 +220,46 @@ struct file_messages {
 	const char *read_failed;
 };
 
-// Whether a format's conversions are exactly those listed, in their order:
-// "d" for one "%d", "" for none.
-constexpr bool format_takes(const char *format, const char *conversions)
+// A path that comes before the system's reason in a message is shown as far
+// as the longest path that the system opens, "%.4095s", so that a longer one
+// never pushes the reason off the verdict line.
+[[gnu::unused]] constexpr int SHOWN_PATH_MAX = static_cast<int>(PATH_ROOM) - 1;
+
+// The precision that a conversion starts with, from the byte after its '%',
+// or -1 where it has none.
+constexpr int conversion_precision(const char *conversion)
 {
-	for (; *format != '\0'; ++format) {
+	if (*conversion != '.')
+		return -1;
+	int precision = 0;
+	for (++conversion; *conversion >= '0' && *conversion <= '9'; ++conversion)
+		precision = precision * 10 + (*conversion - '0');
+	return precision;
+}
+
+// Whether a format's conversions are exactly those listed, in their order:
+// "d" for one "%d", "" for none. A conversion may hold a precision, and only
+// SHOWN_PATH_MAX; where shown_path is set, the first conversion, the path's,
+// must hold it.
+constexpr bool format_takes(const char *format, const char *conversions, bool shown_path = false)
+{
+	for (bool first = true; *format != '\0'; ++format) {
 		if (*format != '%')
 			continue;
 		++format;
 		if (*format == '%')
 			continue;
+		const int precision = conversion_precision(format);
+		if (precision != -1 && precision != SHOWN_PATH_MAX)
+			return false;
+		if (first && shown_path && precision != SHOWN_PATH_MAX)
+			return false;
+		while (*format == '.' || (*format >= '0' && *format <= '9'))
+			++format;
 		if (*conversions == '\0' || *format != *conversions)
 			return false;
 		++conversions;
+		first = false;
 	}
 	return *conversions == '\0';
 }
@@ -242,7 +269,7 @@ constexpr bool formats_fit(const file_messages &messages)
 	return format_takes(messages.cannot_open, "s") && format_takes(messages.unexpected_end, "d") &&
 	       format_takes(messages.too_short, "d") && format_takes(messages.invalid_char, "d") &&
 	       format_takes(messages.too_long, "d") && format_takes(messages.trailing, "") &&
-	       format_takes(messages.open_failed, "ss") && format_takes(messages.read_failed, "ss");
+	       format_takes(messages.open_failed, "ss", true) && format_takes(messages.read_failed, "ss", true);
 }
 
 // Whitespace as the C locale's isspace takes it, called blank throughout:

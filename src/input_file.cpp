@@ -17,8 +17,8 @@ constexpr file_messages PUZZLE_MESSAGES = {
 	"Invalid character on input file line %d",
 	"Input file line line %d too long",
 	"Unexpected lines at end of input file",
-	"Can't open the input file %s: %s",
-	"Can't read the input file %s: %s",
+	"Can't open the input file %.4095s: %s",
+	"Can't read the input file %.4095s: %s",
 };
 static_assert(formats_fit(PUZZLE_MESSAGES), "each message holds the placeholder it is handed");
 

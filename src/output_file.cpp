@@ -16,8 +16,8 @@ constexpr file_messages ANSWER_MESSAGES = {
 	"Invalid character on output file line %d",
 	"Output file line %d too long",
 	"Unexpected lines at end of output file",
-	"Can't open the output file %s: %s",
-	"Can't read the output file %s: %s",
+	"Can't open the output file %.4095s: %s",
+	"Can't read the output file %.4095s: %s",
 };
 static_assert(formats_fit(ANSWER_MESSAGES), "each message holds the placeholder it is handed");
 

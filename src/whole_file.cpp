@@ -140,10 +140,15 @@ static void end_on_signal(int sig)
 	raise(sig);
 }
 
+// A signal that the program was started to ignore, as nohup ignores a
+// hangup, stays ignored: it ends nothing, and leaves no temporary.
 static void guard_temporary()
 {
-	for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i)
+	for (size_t i = 0; i < sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0]; ++i) {
 		kept_handlers[i] = signal(ENDING_SIGNALS[i], end_on_signal);
+		if (kept_handlers[i] == SIG_IGN)
+			signal(ENDING_SIGNALS[i], SIG_IGN);
+	}
 #if defined(SIGXFSZ)
 	// Past the file-size limit the write fails, and the temporary is taken away.
 	kept_size_handler = signal(SIGXFSZ, SIG_IGN);

@@ -16,90 +16,21 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "front_variants.h"
 #include "harness.h"
 #include "model.h"
 #include "pair_text.h"
 #include "picture_reader.h"
 
 namespace fs = std::filesystem;
+using namespace front_variants;
 
 namespace {
 
-enum class Front { gridcheck, kattis, input_validator, testlib, testlib_validator, cms, tps, visualizer, input_visualizer };
-
-const char *program_name(Front front)
-{
-	switch (front) {
-	case Front::gridcheck:
-		return "gridcheck";
-	case Front::kattis:
-		return "gridcheck-validator";
-	case Front::input_validator:
-		return "gridcheck-input-validator";
-	case Front::testlib:
-		return "gridcheck-testlib";
-	case Front::testlib_validator:
-		return "gridcheck-testlib-validator";
-	case Front::cms:
-		return "gridcheck-cms";
-	case Front::tps:
-		return "gridcheck-tps";
-	case Front::visualizer:
-		return "gridcheck-visualizer";
-	case Front::input_visualizer:
-		break;
-	}
-	return "gridcheck-input-visualizer";
-}
-
-// One form of a front end, and the program that runs it: directly, or, for a
-// Windows build, under the wine given.
-struct Variant {
-	Front front;
-	std::string label;
-	std::string program;
-	std::string wine = "";
-};
-
-std::vector<std::string> split(const std::string &list)
-{
-	std::vector<std::string> items;
-	std::stringstream in(list);
-	for (std::string item; std::getline(in, item, ',');)
-		if (!item.empty())
-			items.push_back(item);
-	return items;
-}
-
-std::vector<Variant> variants_of(Front front)
-{
-	std::string name = program_name(front);
-	std::vector<Variant> variants = {{front, "cmake", build_dir() + "/" + name}};
-	if (front == Front::gridcheck)
-		return variants;
-	for (const std::string &compiler : split(GRIDCHECK_SINGLE_COMPILERS))
-		variants.push_back({front, compiler, std::string(GRIDCHECK_SINGLE_DIR) + "/" + compiler + "/" + name});
-	if (front == Front::kattis)
-		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_validator/run"});
-	if (front == Front::input_validator)
-		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/input_validator/run"});
-	if (front == Front::visualizer)
-		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_visualizer/run"});
-	if (front == Front::input_visualizer)
-		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/input_visualizer/run"});
-	if (front == Front::cms)
-		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_DIR) + "/cms/checker"});
-#ifdef GRIDCHECK_WINE
-	// Polygon and Codeforces build the testlib sources on Windows.
-	if (front == Front::testlib || front == Front::testlib_validator)
-		variants.push_back({front, "mingw", std::string(GRIDCHECK_SINGLE_DIR) + "/mingw/" + name + ".exe",
-		                    GRIDCHECK_WINE});
-#endif
-	return variants;
-}
 
 const Front ALL_FRONTS[] = {Front::gridcheck, Front::kattis,     Front::input_validator, Front::testlib,
                             Front::testlib_validator, Front::cms, Front::tps, Front::visualizer,
@@ -172,12 +103,6 @@ std::string read_all(const std::string &path)
 	return s.str();
 }
 
-std::string replace_all(std::string s, const std::string &from, const std::string &to)
-{
-	for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-		s.replace(at, from.size(), to);
-	return s;
-}
 
 // The files of one case, in a folder of its own.
 struct Files {
@@ -541,45 +466,10 @@ std::vector<TableCase> table()
 	return cases;
 }
 
-void PrintTo(const Variant &v, std::ostream *os) { *os << program_name(v.front) << " (" << v.label << ")"; }
 void PrintTo(const TableCase &c, std::ostream *os)
 {
 	PrintTo(c.variant, os);
 	*os << " " << c.message->name;
-}
-
-// Windows ends its text-mode lines in a carriage return and a line feed.
-std::string unix_lines(const std::string &text)
-{
-	return replace_all(text, "\r\n", "\n");
-}
-
-RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
-                      const std::string &cwd = "")
-{
-	std::vector<std::string> argv;
-	if (!v.wine.empty()) {
-		setenv("WINEDEBUG", "-all", 1);
-		argv.push_back(v.wine);
-	}
-	argv.push_back(v.program);
-	argv.insert(argv.end(), args.begin(), args.end());
-	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
-	if (!v.wine.empty()) {
-		run.out = unix_lines(run.out);
-		run.err = unix_lines(run.err);
-	}
-	return run;
-}
-
-// A short name for test listings: the program without the project's prefix.
-std::string short_name(const Variant &v)
-{
-	std::string name = program_name(v.front);
-	const std::string prefix = "gridcheck-";
-	if (name.rfind(prefix, 0) == 0)
-		name = name.substr(prefix.size());
-	return replace_all(name + "_" + v.label, "-", "_");
 }
 
 class Message : public testing::TestWithParam<TableCase> {};
@@ -748,6 +638,15 @@ TEST_P(LostVerdict, IsNeverSuccess)
 		EXPECT_TRUE(WIFEXITED(run.wait_status)) << "stdout " << out << ": ended by signal "
 		                                       << (WIFSIGNALED(run.wait_status) ? WTERMSIG(run.wait_status) : 0);
 		EXPECT_EQ(exit_code(run), lost) << "stdout " << out << ": " << run.err;
+		// Standard error gives the outcome that the status gives, and why.
+		const std::string lost_words = std::string("Can't write standard output: ") +
+		                               strerror(out == STDOUT_BROKEN ? EPIPE : out == STDOUT_CLOSED ? EBADF : ENOSPC);
+		if (GetParam().front == Front::testlib) {
+			EXPECT_EQ(run.err, "FAIL " + lost_words + "\n");
+		}
+		if (GetParam().front == Front::cms || GetParam().front == Front::tps) {
+			EXPECT_EQ(run.err, "Error: " + lost_words + "\n");
+		}
 	}
 }
 
@@ -866,7 +765,14 @@ TEST_P(UnreadableInput, IsTheJudgesFault)
 			break;
 		case Front::visualizer:
 			run = run_variant(v, {files.puzzle, files.judge_answer, files.feedback}, stdin_path);
-			expect_no_picture(run, files.feedback, message);
+			if (v.wine.empty()) {
+				expect_no_picture(run, files.feedback, message);
+			} else {
+				EXPECT_EQ(exit_code(run), 1);
+				EXPECT_TRUE(std::regex_match(run.err, std::regex("Error: Can't read standard input: [^\n]+\n")))
+				    << run.err;
+				EXPECT_EQ(listing(files.feedback), std::vector<std::string>{});
+			}
 			break;
 		default:
 			FAIL() << "a front end that does not read standard input";
@@ -878,6 +784,311 @@ INSTANTIATE_TEST_SUITE_P(Front, Call, testing::ValuesIn(all_variants()), variant
 INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, UnreadableInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
+
+// Whose failure it is. Of the files that a judge names, only a team's output
+// that is not there counts against the team, as every judge scores a missing
+// output. Any other failure of the system on a file, to open it or to read
+// it, and any failure on one of the judge's own files, is the judge's: named
+// with the system's reason, and no score, no picture and no verdict on the
+// answer come of it. The failures that no file can make are the system's own,
+// put in by strace.
+enum class Breakage { open_fails, read_fails, long_name, folder, no_permission, missing };
+
+struct SystemFailure {
+	const char *name;
+	Breakage breakage;
+	int error;
+	const char *error_name;  // as strace names it, for the failures that it puts in
+};
+
+const SystemFailure SYSTEM_FAILURES[] = {
+	{"no_memory", Breakage::open_fails, ENOMEM, "ENOMEM"},
+	{"no_descriptor", Breakage::open_fails, EMFILE, "EMFILE"},
+	{"io_error", Breakage::read_fails, EIO, "EIO"},
+	{"name_too_long", Breakage::long_name, ENAMETOOLONG, ""},
+	{"a_folder", Breakage::folder, EISDIR, ""},
+	{"no_permission", Breakage::no_permission, EACCES, ""},
+	{"missing", Breakage::missing, ENOENT, ""},
+};
+
+// The file that fails: the team's output, or one of the judge's own. The
+// input visualizer reads the judge's answer as the checker reads an output.
+enum class Broken { team_output, puzzle, judge_answer };
+
+struct FailureCase {
+	const SystemFailure *failure;
+	Broken file;
+	Variant variant;
+};
+
+std::vector<Broken> files_named(Front front)
+{
+	switch (front) {
+	case Front::cms:
+	case Front::tps:
+	case Front::testlib:
+		return {Broken::team_output, Broken::puzzle};
+	case Front::kattis:
+	case Front::visualizer:
+		return {Broken::puzzle};
+	case Front::input_visualizer:
+		return {Broken::puzzle, Broken::judge_answer};
+	default:
+		return {};
+	}
+}
+
+std::vector<FailureCase> failure_table()
+{
+	std::vector<FailureCase> cases;
+	for (Front front : ALL_FRONTS)
+		for (const Variant &variant : variants_of(front))
+			for (Broken file : files_named(front))
+				for (const SystemFailure &failure : SYSTEM_FAILURES)
+					cases.push_back({&failure, file, variant});
+	return cases;
+}
+
+const char *file_label(Broken file)
+{
+	switch (file) {
+	case Broken::team_output:
+		return "team_output";
+	case Broken::puzzle:
+		return "puzzle";
+	case Broken::judge_answer:
+		break;
+	}
+	return "judge_answer";
+}
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+	PrintTo(c.variant, os);
+	*os << " " << file_label(c.file) << " " << c.failure->name;
+}
+
+// A path at least as long as the longest that the system opens, as the message shows it.
+constexpr size_t LONG_NAME_SIZE = 10000;
+constexpr size_t SHOWN_PATH_MAX = 4095;
+
+std::string regex_quoted(const std::string &text)
+{
+	static const std::string SPECIAL = "\\^$.|?*+()[]{}";
+	std::string quoted;
+	for (char ch : text) {
+		if (SPECIAL.find(ch) != std::string::npos)
+			quoted += '\\';
+		quoted += ch;
+	}
+	return quoted;
+}
+
+class FileFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FileFailure, IsTheJudgesUnlessTheOutputIsMissing)
+{
+	const SystemFailure &failure = *GetParam().failure;
+	const Broken broken = GetParam().file;
+	const Variant &v = GetParam().variant;
+	const bool under_wine = !v.wine.empty();
+	if ((failure.breakage == Breakage::open_fails || failure.breakage == Breakage::read_fails) && on_path("strace").empty())
+		GTEST_SKIP() << "strace is not installed: the system's failures cannot be put in";
+	if (under_wine && failure.breakage == Breakage::open_fails)
+		GTEST_SKIP() << "wine opens a file in its server, a process of its own that strace does not reach";
+	if (under_wine && failure.breakage == Breakage::no_permission)
+		GTEST_SKIP() << "wine runs only as the user that owns its prefix";
+	if (under_wine && failure.breakage == Breakage::long_name)
+		GTEST_SKIP() << "the Windows C library reports a name too long as a file that is not there";
+	const bool as_root = geteuid() == 0;
+	if (failure.breakage == Breakage::no_permission && as_root && on_path("setpriv").empty())
+		GTEST_SKIP() << "no setpriv to drop root's rights, which read every file";
+
+	Files files(MESSAGES[0]);
+	std::string path = broken == Broken::puzzle ? files.puzzle : files.answer;
+	std::vector<std::string> wrapper;
+	switch (failure.breakage) {
+	case Breakage::open_fails:
+	case Breakage::read_fails:
+		wrapper = under_strace({"-P", fs::canonical(path).string(), "-e",
+		                        std::string("inject=") + (failure.breakage == Breakage::open_fails ? "openat" : "read") +
+		                            ":error=" + failure.error_name});
+		break;
+	case Breakage::long_name:
+		path = files.dir.path + "/" + std::string(LONG_NAME_SIZE - files.dir.path.size() - 1, 'n');
+		break;
+	case Breakage::folder:
+		fs::remove(path);
+		fs::create_directory(path);
+		break;
+	case Breakage::no_permission:
+		fs::permissions(path, fs::perms::none);
+		// Everything else is open to the user the program runs as.
+		for (const std::string &folder : {files.dir.path, files.feedback, files.work})
+			fs::permissions(folder, fs::perms::all);
+		if (as_root)
+			wrapper = {on_path("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+		break;
+	case Breakage::missing:
+		fs::remove(path);
+		break;
+	}
+	const std::string &puzzle = broken == Broken::puzzle ? path : files.puzzle;
+	const std::string &answer = broken == Broken::puzzle ? files.answer : path;
+
+	const bool opens = failure.breakage != Breakage::read_fails && failure.breakage != Breakage::folder;
+	const bool missing = failure.breakage == Breakage::missing;
+	const std::string shown = path.size() > SHOWN_PATH_MAX ? path.substr(0, SHOWN_PATH_MAX) : path;
+	const std::string start = std::string("Can't ") + (opens ? "open" : "read") + " the " +
+	                          (broken == Broken::puzzle ? "input" : "output") + " file " + shown;
+	std::string message = missing ? start : start + ": " + strerror(failure.error);
+	const bool teams = missing && broken == Broken::team_output;
+
+	RunResult run;
+	switch (v.front) {
+	case Front::cms:
+	case Front::tps:
+		run = run_variant(v, {puzzle, files.judge_answer, answer}, "/dev/null", "", wrapper);
+		break;
+	case Front::testlib:
+		run = run_variant(v, {puzzle, answer, files.judge_answer, files.report, "-appes"}, "/dev/null", "", wrapper);
+		break;
+	case Front::kattis:
+	case Front::visualizer:
+		run = run_variant(v, {puzzle, files.judge_answer, files.feedback}, files.judge_answer, "", wrapper);
+		break;
+	case Front::input_visualizer:
+		run = run_variant(v, {puzzle, answer}, "/dev/null", files.work, wrapper);
+		break;
+	default:
+		FAIL() << "a front end that names no file";
+	}
+	if (under_wine && !missing) {
+		// The Windows C library has words of its own for the reason, and takes a
+		// folder for a file that it may not open.
+		std::smatch shown_message;
+		const std::string words = broken == Broken::puzzle ? "input" : "output";
+		ASSERT_TRUE(std::regex_search(run.err, shown_message,
+		                              std::regex("Can't (open|read) the " + words + " file " + regex_quoted(shown) +
+		                                         ": [^\n]+")))
+		    << run.err;
+		message = shown_message[0];
+	}
+	switch (v.front) {
+	case Front::cms:
+		expect_cms(run, teams ? ZERO : CMS_FAILS, message);
+		break;
+	case Front::tps:
+		expect_tps(run, teams ? ZERO : CMS_FAILS, message);
+		break;
+	case Front::testlib: {
+		const std::string report = read_all(files.report);
+		expect_testlib(run, under_wine ? unix_lines(report) : report, teams ? TPE : TFAIL, message);
+		break;
+	}
+	case Front::kattis:
+		EXPECT_EQ(exit_code(run), KJ);
+		EXPECT_EQ(read_all(files.feedback + "/judgemessage.txt"), verdict_line(message));
+		// A missing puzzle is the puzzle's fault; every other failure is the system's.
+		EXPECT_EQ(fs::exists(files.feedback + "/judgeerror.txt"), !missing);
+		if (!missing) {
+			EXPECT_EQ(read_all(files.feedback + "/judgeerror.txt"), verdict_line(message));
+		}
+		EXPECT_EQ(run.out, "");
+		EXPECT_EQ(run.err, "");
+		break;
+	case Front::visualizer:
+		expect_no_picture(run, files.feedback, message);
+		break;
+	default:
+		expect_no_picture(run, files.work, message);
+		break;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Front, FileFailure, testing::ValuesIn(failure_table()),
+                         [](const testing::TestParamInfo<FailureCase> &param_info) {
+	                         return short_name(param_info.param.variant) + "_" + file_label(param_info.param.file) +
+	                                "_" + param_info.param.failure->name;
+                         });
+
+// A verdict's file that cannot be written: the Kattis validator's
+// judgemessage.txt and testlib's report. The path is shown on one line, as far
+// as the longest that the system opens, with the system's reason, and the
+// status is the judge's failure; testlib's streams say FAIL with it.
+class UnwrittenVerdict : public Call {};
+
+std::vector<Variant> verdict_file_variants()
+{
+	std::vector<Variant> writing;
+	for (const Variant &variant : all_variants())
+		if (variant.front == Front::kattis || variant.front == Front::testlib)
+			writing.push_back(variant);
+	return writing;
+}
+
+TEST_P(UnwrittenVerdict, SaysWhyOnOneLine)
+{
+	struct Place {
+		const char *name;
+		std::string folder;  // the feedback folder, or the report's
+		int error;
+	};
+	const std::string root = files.dir.path;
+	const Place places[] = {
+	    {"missing_folder_with_controls", root + "/no\nsuch\x1b\x7f", ENOENT},
+	    {"a_folder_in_its_place", files.feedback, EISDIR},
+	    {"folder_name_too_long", root + "/" + std::string(LONG_NAME_SIZE, 'f'), ENAMETOOLONG},
+	};
+	const bool kattis = GetParam().front == Front::kattis;
+	const std::string name = kattis ? "judgemessage.txt" : "report";
+	for (const Place &place : places) {
+		SCOPED_TRACE(place.name);
+		if (place.error == EISDIR)
+			fs::create_directories(place.folder + "/" + name);
+		const std::string target = place.folder + "/" + name;
+		std::string shown = target.substr(0, std::min(target.size(), SHOWN_PATH_MAX));
+		std::replace_if(shown.begin(), shown.end(), [](char ch) { return ch == '\n' || ch == '\x1b' || ch == '\x7f'; },
+		                '?');
+		const std::string reason = strerror(place.error);
+		RunResult run;
+		if (kattis) {
+			run = run_variant(GetParam(), {files.puzzle, files.judge_answer, place.folder}, files.answer);
+			EXPECT_EQ(exit_code(run), KJ);
+			EXPECT_EQ(run.out, "");
+			EXPECT_EQ(run.err, "Error: Can't write " + shown + ": " + reason + ", so the verdict goes here: OK\n");
+		} else {
+			run = run_variant(GetParam(), {files.puzzle, files.answer, files.judge_answer, target, "-appes"},
+			                  "/dev/null");
+			const std::string message = "Can't write the report " + shown + ": " + reason;
+			EXPECT_EQ(exit_code(run), TFAIL);
+			EXPECT_EQ(run.err, "FAIL " + message + "\n");
+			EXPECT_EQ(run.out, message + "\n");
+		}
+		if (place.error == EISDIR) {
+			EXPECT_TRUE(fs::is_directory(target));
+			EXPECT_EQ(listing(place.folder), std::vector<std::string>{name}) << "no temporary left";
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Front, UnwrittenVerdict, testing::ValuesIn(verdict_file_variants()), variant_name);
+
+// A report that was written before standard output failed is written again,
+// so that it gives the status's outcome, as standard error does.
+TEST(Testlib, LostOutputTakesTheReportBack)
+{
+	Files files(MESSAGES[0]);
+	const std::string program = build_dir() + "/gridcheck-testlib";
+	const RunResult run = run_program(program, {program, files.puzzle, files.answer, files.judge_answer, files.report,
+	                                             "-appes"},
+	                                  "/dev/null", nullptr, "/dev/full");
+	const std::string message = std::string("Can't write standard output: ") + strerror(ENOSPC);
+	EXPECT_EQ(exit_code(run), TFAIL);
+	EXPECT_EQ(run.err, "FAIL " + message + "\n");
+	EXPECT_EQ(read_all(files.report), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"fail\">" +
+	                                      message + "</result>\n");
+}
 
 // A picture that cannot be put in place: no folder, a file where the folder
 // should be, a folder where the picture should be. Each is one line on
@@ -1014,6 +1225,33 @@ TEST_P(RelativeInput, IsFoundBesideTheAnswer)
 			EXPECT_EQ(listing(files.feedback), std::vector<std::string>{});
 		}
 	}
+}
+
+// A relative input path that is there, but that the system fails to open, is
+// no input that is missing: the failure is the system's, on that path, and
+// no other file beside the answer stands in for it.
+TEST_P(RelativeInput, ThatFailsToOpenIsNotLookedForElsewhere)
+{
+	if (on_path("strace").empty())
+		GTEST_SKIP() << "strace is not installed: the system's failures cannot be put in";
+	const std::string data = files.dir.path + "/data/secret";
+	fs::create_directories(data);
+	fs::create_directories(files.feedback + "/data/secret");
+	write_file(files.feedback + "/data/secret/case.in", PUZZLE);
+	// The puzzle beside the answer is another, which the team's output breaks.
+	write_file(data + "/case.in", "3 4\n2221\n2332\n1220\n");
+	write_file(data + "/case.ans", ANSWER);
+	const std::string input = "data/secret/case.in";
+	const std::vector<std::string> wrapper = under_strace({"-P", input, "-e", "inject=openat:error=EMFILE"});
+	const RunResult run = run_variant(GetParam(), {input, data + "/case.ans", files.feedback}, files.answer,
+	                                  files.feedback, wrapper);
+	EXPECT_EQ(exit_code(run), 1);
+	// strace says on a line of its own where the relative path leads.
+	const std::string reason = "Error: Can't open the input file " + input + ": " + strerror(EMFILE) + "\n";
+	EXPECT_TRUE(run.err.size() >= reason.size() &&
+	            run.err.compare(run.err.size() - reason.size(), reason.size(), reason) == 0)
+	    << run.err;
+	EXPECT_EQ(listing(files.feedback), std::vector<std::string>{"data"}) << "no picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Front, RelativeInput, testing::ValuesIn(output_visualizer_variants()), variant_name);

@@ -1,7 +1,9 @@
 // What the CMS and TPS checkers share: the call, and how a verdict becomes a
 // score. A fault of the puzzle is no score at all: a non-zero status makes
 // the judge fail the evaluation and tell the admins.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "front.h"
 
@@ -28,10 +30,16 @@ void end_scored_run(verdict_class verdict, const char *message, const score_word
 		exit(SCORED_JUDGE_ERROR);
 	}
 	const bool accepted = verdict == VERDICT_ACCEPTED;
+	errno = 0;
 	puts(accepted ? words.full_score : words.no_score);
+	// A score that cannot be written is a failed checker, and standard error
+	// says why, rather than give the message of a score that no one reads.
+	if (fflush(stdout) != 0 || ferror(stdout)) {
+		fprintf(stderr, "%sCan't write standard output: %s\n", FAULT_PREFIX, strerror(errno != 0 ? errno : EIO));
+		exit(SCORED_JUDGE_ERROR);
+	}
 	words.write_message(stderr, accepted, message);
-	const bool written = fflush(stdout) == 0 && !ferror(stdout);
-	exit(written ? EXIT_SUCCESS : SCORED_JUDGE_ERROR);
+	exit(EXIT_SUCCESS);
 }
 
 } // namespace front

@@ -575,8 +575,9 @@ const char *write_picture(const char *folder, const char *name, const picture_pl
 	const int error = write_file_in(folder, name, write_planned_svg, &plan);
 	if (error == 0)
 		return nullptr;
-	// The reason goes on one line, whatever the folder's name holds.
-	snprintf(failure_text, sizeof failure_text, "Can't write the picture %s/%s: %s", folder, name, strerror(error));
+	// The reason goes on one line, whatever the folder's name holds, and after
+	// a folder longer than any the system opens, which is cut at that length.
+	snprintf(failure_text, sizeof failure_text, "Can't write the picture %.4095s/%s: %s", folder, name, strerror(error));
 	show_controls(failure_text);
 	return failure_text;
 }

@@ -5,6 +5,7 @@
 // The outcome goes out in testlib's words and exit codes. Polygon and
 // Codeforces read it from standard error and from REPORT, DMOJ shows what
 // the checker writes on standard output, so the message goes to all three.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,31 +83,59 @@ static bool write_report(FILE *stream, const void *what)
 	return finish_stream(stream);
 }
 
-// The report is written first, so that what standard error says agrees with
-// the status, even where the report cannot be written.
-static char report_failure[VERDICT_MESSAGE_MAX];
+// Each judge reads the outcome in two places: Polygon and Codeforces the
+// status and the report or standard error, DMOJ the status and standard
+// output. The report is written first; a report that cannot be written, or
+// then a standard output that cannot, is the outcome, and a report already
+// written is written again to say so, so that every place that can be
+// written gives the status's outcome.
+static char write_failure[VERDICT_MESSAGE_MAX];
 
-static outcome report_outcome(testlib_status status, const char *message)
+// The outcome that a failed write leaves, on one line, once its message is in write_failure.
+static outcome write_failed()
 {
-	outcome result = {status, message};
+	show_controls(write_failure);
+	return {TESTLIB_FAIL, write_failure};
+}
+
+static int reason(int error)
+{
+	return error != 0 ? error : EIO;
+}
+
+static outcome report_outcome(const outcome &result)
+{
 	if (report_path == nullptr)
 		return result;
 	const int error = write_named_file(report_path, write_report, &result);
 	if (error == 0)
 		return result;
-	snprintf(report_failure, sizeof report_failure, "Can't write the report %s: %s", report_path, strerror(error));
-	show_controls(report_failure);
-	return {TESTLIB_FAIL, report_failure};
+	snprintf(write_failure, sizeof write_failure, "Can't write the report %.4095s: %s", report_path,
+	         strerror(reason(error)));
+	return write_failed();
+}
+
+static outcome write_standard_output(const outcome &result)
+{
+	errno = 0;
+	printf("%s\n", result.message);
+	if (finish_stream(stdout))
+		return result;
+	snprintf(write_failure, sizeof write_failure, "Can't write standard output: %s", strerror(reason(errno)));
+	// A report whose own write failed holds nothing to take back.
+	const bool reported = result.message != write_failure;
+	const outcome lost = write_failed();
+	if (reported)
+		report_outcome(lost);
+	return lost;
 }
 
 void end_run(verdict_class verdict, const char *message)
 {
-	const outcome result =
-	    report_outcome(testlib_outcome(verdict), verdict == VERDICT_ACCEPTED ? ACCEPTED_MESSAGE : message);
+	const outcome judged = {testlib_outcome(verdict), verdict == VERDICT_ACCEPTED ? ACCEPTED_MESSAGE : message};
+	const outcome result = write_standard_output(report_outcome(judged));
 	fprintf(stderr, "%s %s\n", OUTCOME_WORDS[result.status], result.message);
-	printf("%s\n", result.message);
-	const bool written = finish_stream(stderr) && finish_stream(stdout);
-	exit(written ? result.status : TESTLIB_FAIL);
+	exit(finish_stream(stderr) ? result.status : TESTLIB_FAIL);
 }
 
 int main(int argc, char **argv)

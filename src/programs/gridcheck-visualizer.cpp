@@ -4,6 +4,7 @@
 // picture of the grid with the team's marks and the verdict. No teamimage is
 // made: the picture shows the secret puzzle whole. A fault of the puzzle or
 // of the call leaves no picture, and one line on standard error says why.
+#include <cerrno>
 #include <cstring>
 
 #include "front.h"
@@ -24,25 +25,28 @@ void end_run(verdict_class verdict, const char *message)
 // path relative to the folder that bt works from, but starts the visualizer
 // in the feedback folder, where that path leads nowhere; the answer's path it
 // hands over whole. In a problem package the input and the answer stand side
-// by side under one name: an input path that is relative and cannot be
-// opened is looked for beside the answer. Any other input is read from the
-// path as given, and where neither opens, the fault names that path.
+// by side under one name: an input path that is relative and leads to no
+// file is looked for beside the answer. Any other input is read from the
+// path as given, and where neither is there, the fault names that path. A
+// path that is there but fails to open for any other reason (no descriptor
+// left, no permission) is read where it is, so that the failure is told as
+// the system's, on that path.
 constexpr char PATH_SEPARATOR = '/';
 static char input_beside_answer[PATH_ROOM];
 
-static bool can_open(const char *path)
+static bool is_missing(const char *path)
 {
-	FILE *stream = fopen(path, "rt");
+	FILE *stream = fopen(path, "rb");
 	if (stream == nullptr)
-		return false;
+		return errno == ENOENT;
 	fclose(stream);
-	return true;
+	return false;
 }
 
 static const char *input_path(const char *given, const char *answer)
 {
 	const char *answer_folder_end = strrchr(answer, PATH_SEPARATOR);
-	if (given[0] == PATH_SEPARATOR || answer_folder_end == nullptr || can_open(given))
+	if (given[0] == PATH_SEPARATOR || answer_folder_end == nullptr || !is_missing(given))
 		return given;
 	const char *name_start = strrchr(given, PATH_SEPARATOR);
 	const char *name = name_start == nullptr ? given : name_start + 1;
@@ -52,7 +56,7 @@ static const char *input_path(const char *given, const char *answer)
 	const int folder_len = static_cast<int>(answer_folder_end - answer);
 	const int len = snprintf(input_beside_answer, sizeof input_beside_answer, "%.*s%c%s", folder_len, answer,
 	                         PATH_SEPARATOR, name);
-	if (len < 0 || static_cast<size_t>(len) >= sizeof input_beside_answer || !can_open(input_beside_answer))
+	if (len < 0 || static_cast<size_t>(len) >= sizeof input_beside_answer || is_missing(input_beside_answer))
 		return given;
 	return input_beside_answer;
 }
