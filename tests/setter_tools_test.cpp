@@ -194,21 +194,70 @@ TEST(Generator, SameArgumentsSameBytes)
 	                                                          .out);
 }
 
-// The calls that the determinism of every build is shown on: every family,
-// the largest and the narrowest grids, and the largest seed.
-const std::vector<std::vector<std::string>> SHOWN_CALLS = {
-    {"1", "1", "--seed", "0"},
-    {"600", "600", "--seed", "5"},
-    {"599", "599", "--seed", "7", "--unique"},
-    {"600", "600", "--seed", "9", "--family", "clusters", "--density", "0.3"},
-    {"599", "600", "--seed", "3", "--family", "ambiguous", "--density", "0.7"},
-    {"1", "600", "--seed", "18446744073709551615", "--family", "checkerboard"},
-    {"600", "1", "--seed", "2", "--family", "row-stripes"},
-    {"300", "452", "--seed", "11", "--family", "column-stripes", "--unique"},
-    {"5", "5", "--seed", "4", "--unique", "--density", "0.25"},
-    {"600", "600", "--seed", "1", "--family", "marked", "--unique"},
-    {"2", "600", "--seed", "6", "--family", "blank"},
+// FNV-1a of 64 bits: a digest short enough for a table, which any change of
+// the bytes changes with all but certainty.
+uint64_t digest_of(const std::string &bytes)
+{
+	uint64_t hash = 0xcbf29ce484222325;
+	for (char byte : bytes) {
+		hash ^= static_cast<unsigned char>(byte);
+		hash *= 0x100000001b3;
+	}
+	return hash;
+}
+
+std::string hex_of(uint64_t value)
+{
+	char text[19];
+	snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+	return text;
+}
+
+// The calls whose bytes are pinned: every family, the README's example, the
+// smallest, the largest and the narrowest grids, --unique where it mends the
+// marks and where it need not, a density at its smallest, and the largest
+// seed, each with the digests of the puzzle and of the answer it writes. A
+// setter regenerates data from seeds, so a change of these bytes is a new
+// version of the generator, with its entry in the changelog: a test that
+// fails here prints the digests that the build writes now.
+struct PinnedCall {
+	std::vector<std::string> args;
+	uint64_t puzzle;
+	uint64_t answer;
 };
+
+const std::vector<PinnedCall> PINNED_CALLS = {
+    {{"3", "5", "--seed", "7"}, 0x068f37271e623d1b, 0x0e3853ae5b1c9331},
+    {{"1", "1", "--seed", "0"}, 0xe4d8bed63af26750, 0x095d9e07b5e99037},
+    {{"600", "600", "--seed", "5"}, 0xeb1bad86a849518c, 0xbf815a7a4994a243},
+    {{"599", "599", "--seed", "7", "--unique"}, 0x7640d0e0f4a6742b, 0xb2d0ede83c80826f},
+    {{"5", "5", "--seed", "4", "--unique", "--density", "0.25"}, 0x4ec08bf7899d2371, 0xbc83b8caf8405c31},
+    {{"600", "600", "--seed", "12", "--density", "0.000000001"}, 0xbd67611a800055b7, 0xdd7fb5e37ab0fc65},
+    {{"600", "600", "--seed", "9", "--family", "clusters", "--density", "0.3"}, 0xd231d53a1d367eb5,
+     0x9f019eeb6c5f6703},
+    {{"40", "50", "--seed", "2", "--family", "clusters"}, 0xb1875bb7fed41647, 0xa88a78a11a018675},
+    {{"599", "600", "--seed", "3", "--family", "ambiguous", "--density", "0.7"}, 0x58065df2985df410,
+     0xeacd6d257551edcd},
+    {{"5", "5", "--seed", "1", "--family", "ambiguous"}, 0x54ead07c1611253c, 0x7fe054eb8a0388c7},
+    {{"1", "600", "--seed", "18446744073709551615", "--family", "checkerboard"}, 0x84e3f39ee646137f,
+     0x30f2f11bbf41519d},
+    {{"60", "80", "--seed", "4", "--family", "checkerboard"}, 0x03fbfbfe1e6f8069, 0xaf78b280d5773005},
+    {{"600", "1", "--seed", "2", "--family", "row-stripes"}, 0xc180d4115946bf34, 0xf8a82df9f7b5bba5},
+    {{"60", "80", "--seed", "3", "--family", "row-stripes"}, 0x49b6f180c0e01e5d, 0xb2088be3800d5145},
+    {{"300", "452", "--seed", "11", "--family", "column-stripes", "--unique"}, 0x8889d6236e91a821,
+     0xcbaeaa0886ae5a05},
+    {{"1", "600", "--seed", "8", "--family", "column-stripes"}, 0x4157d3e61b84f4c1, 0x726d12814e62aebd},
+    {{"600", "600", "--seed", "1", "--family", "marked", "--unique"}, 0x5b0283d7d3efe2a3, 0xca62ff54030c3f65},
+    {{"2", "600", "--seed", "6", "--family", "blank"}, 0xa49fa32da202978b, 0x9f1d3e1fa16c5f55},
+};
+
+std::string shown_call(const std::vector<std::string> &args)
+{
+	std::string shown;
+	for (const std::string &arg : args)
+		shown += (shown.empty() ? "" : " ") + arg;
+	return shown;
+}
 
 struct Generated {
 	std::string puzzle;
@@ -239,6 +288,30 @@ Generated generated_by(const Build &build, const std::vector<std::string> &call)
 	return {run.out, read_file(answer)};
 }
 
+// The build's bytes for every pinned call, held to the table's digests.
+void expect_pinned_bytes(const Build &build)
+{
+	for (const PinnedCall &call : PINNED_CALLS) {
+		const Generated made = generated_by(build, call.args);
+		const uint64_t puzzle = digest_of(made.puzzle);
+		const uint64_t answer = digest_of(made.answer);
+		EXPECT_TRUE(puzzle == call.puzzle && answer == call.answer)
+		    << build.label << " " << shown_call(call.args) << " now writes " << hex_of(puzzle) << ", "
+		    << hex_of(answer);
+	}
+}
+
+TEST(Generator, PinnedBytes)
+{
+	expect_pinned_bytes({"cmake", program("gridcheck-generator")});
+}
+
+// The README's example, whose digits it shows.
+TEST(Generator, ReadmeExample)
+{
+	EXPECT_EQ(generate({"3", "5", "--seed", "7"}).out, "3 5\n35442\n46442\n34221\n");
+}
+
 std::vector<Build> single_source_builds()
 {
 	std::vector<Build> builds;
@@ -251,34 +324,22 @@ std::vector<Build> single_source_builds()
 }
 
 // The kit's source, built by each compiler at hand, and for Windows, writes
-// the bytes of the program CMake builds, line feeds and all.
+// the pinned bytes, line feeds and all, as the program CMake builds does.
 TEST(Generator, EveryBuildWritesTheSameBytes)
 {
 	const std::vector<Build> builds = single_source_builds();
 	ASSERT_FALSE(builds.empty()) << "no compiler built the kit's single source";
-	const Build cmake_build = {"cmake", program("gridcheck-generator")};
-	for (const std::vector<std::string> &call : SHOWN_CALLS) {
-		std::string shown;
-		for (const std::string &arg : call)
-			shown += " " + arg;
-		const Generated reference = generated_by(cmake_build, call);
-		ASSERT_FALSE(reference.puzzle.empty()) << shown;
-		EXPECT_EQ(generated_by(cmake_build, call).puzzle, reference.puzzle) << shown;
-		for (const Build &build : builds) {
-			const Generated single = generated_by(build, call);
-			EXPECT_EQ(single.puzzle, reference.puzzle) << build.label << shown;
-			EXPECT_EQ(single.answer, reference.answer) << build.label << shown;
-		}
-	}
+	for (const Build &build : builds)
+		expect_pinned_bytes(build);
 }
 
 TEST(Generator, FilesPassTheValidatorAndTheChecker)
 {
 	TempDir dir;
-	for (const std::vector<std::string> &call : SHOWN_CALLS) {
+	for (const PinnedCall &call : PINNED_CALLS) {
 		const std::string puzzle = dir.path + "/puzzle.in";
 		const std::string answer = dir.path + "/answer.ans";
-		std::vector<std::string> args = call;
+		std::vector<std::string> args = call.args;
 		args.insert(args.end(), {"--answer", answer});
 		const RunResult run = generate(args, program("gridcheck-generator"), puzzle);
 		ASSERT_EQ(exit_code(run), 0) << run.err;
