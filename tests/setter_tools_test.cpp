@@ -22,6 +22,8 @@
 
 namespace fs = std::filesystem;
 
+extern char **environ;
+
 namespace {
 
 std::string program(const char *name)
@@ -64,11 +66,46 @@ RunResult generate(const std::vector<std::string> &args, const std::string &bina
 }
 
 struct BadCall {
-	const char *name;
+	std::string name;
 	std::vector<std::string> args;
-	const char *says;
+	std::string says;
 	int status = 2;
 };
+
+// Every side outside 1 to 600, however it is written, on either side.
+struct BadSide {
+	const char *name;
+	const char *text;
+	const char *says;
+};
+
+const BadSide BAD_SIDES[] = {
+    {"Zero", "0", "must be a whole number from 1 to 600, not '0'"},
+    {"Past600", "601", "must be a whole number from 1 to 600, not '601'"},
+    {"SixThousand", "6000", "must be a whole number from 1 to 600, not '6000'"},
+    {"LeadingZero", "0600", "must be written without a leading zero, not '0600'"},
+    {"ZeroZero", "00", "must be a whole number from 1 to 600, not '00'"},
+    {"LeadingZeroOfOne", "01", "must be written without a leading zero, not '01'"},
+    {"Plus", "+5", "must be a whole number from 1 to 600, not '+5'"},
+    {"MinusOne", "-1", "must be a whole number from 1 to 600, not '-1'"},
+    {"Exponent", "1e3", "must be a whole number from 1 to 600, not '1e3'"},
+    {"LeadingBlank", " 5", "must be a whole number from 1 to 600, not ' 5'"},
+    {"TrailingBlank", "5 ", "must be a whole number from 1 to 600, not '5 '"},
+    {"Empty", "", "must be a whole number from 1 to 600, not ''"},
+    {"Huge", "99999999999999999999", "must be a whole number from 1 to 600, not '99999999999999999999'"},
+};
+
+std::vector<BadCall> bad_side_calls()
+{
+	std::vector<BadCall> calls;
+	for (const BadSide &side : BAD_SIDES) {
+		calls.push_back({std::string("Rows") + side.name, {side.text, "5", "--seed", "1"},
+		                 std::string("ROWS ") + side.says});
+		calls.push_back({std::string("Cols") + side.name, {"5", side.text, "--seed", "1"},
+		                 std::string("COLS ") + side.says});
+	}
+	return calls;
+}
 
 std::vector<BadCall> bad_calls()
 {
@@ -119,6 +156,12 @@ std::vector<BadCall> bad_calls()
 	};
 }
 
+// A case is shown by its name where it fails.
+void PrintTo(const BadCall &call, std::ostream *out)
+{
+	*out << call.name;
+}
+
 class GeneratorRefuses : public testing::TestWithParam<BadCall> {};
 
 // A bad call writes nothing at all: no puzzle, and no answer file where one
@@ -129,7 +172,7 @@ TEST_P(GeneratorRefuses, WithOneLine)
 	TempDir dir;
 	const std::string answer = dir.path + "/answer.ans";
 	std::vector<std::string> args{"--answer", answer};
-	if (call.name == std::string("EmptyAnswerName") || call.name == std::string("AnswerInNoFolder"))
+	if (call.name == "EmptyAnswerName" || call.name == "AnswerInNoFolder")
 		args.clear();
 	args.insert(args.end(), call.args.begin(), call.args.end());
 	const RunResult run = run_program_in(dir.path, program("gridcheck-generator"),
@@ -149,6 +192,7 @@ std::string bad_call_name(const testing::TestParamInfo<BadCall> &param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, testing::ValuesIn(bad_calls()), bad_call_name);
+INSTANTIATE_TEST_SUITE_P(Sides, GeneratorRefuses, testing::ValuesIn(bad_side_calls()), bad_call_name);
 
 // The puzzle passes the kit's input validator as a judge runs it, and the
 // answer file the checker.
@@ -382,6 +426,186 @@ TEST(Generator, LostPuzzleLeavesAFileThatWasThere)
 	    generate({"4", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), STDOUT_CLOSED);
 	EXPECT_EQ(exit_code(run), 1) << run.err;
 	EXPECT_TRUE(fs::exists(answer));
+}
+
+// --- The answer file ------------------------------------------------------------------
+
+// The names in a folder, in byte order.
+std::vector<std::string> names_in(const std::string &dir)
+{
+	std::vector<std::string> names;
+	for (const auto &entry : fs::directory_iterator(dir))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// The answer cannot go to the file that standard output goes to: it would
+// take the file's place, and the puzzle would go on into a file that no name
+// leads to, or into one pipe behind the answer. A terminal or the null
+// device loses neither.
+TEST(Generator, AnswerWherePuzzleGoes)
+{
+	struct Place {
+		const char *name;
+		std::string answer;  // in the case's folder, or the system's path
+		std::string out;     // in the case's folder, the system's path, or "" for the test's pipe
+		const char *link;    // how the answer's name leads to out: "", "symbolic" or "hard"
+		bool refused;
+	};
+	const Place places[] = {
+	    {"SameFile", "f", "f", "", true},
+	    {"SymbolicLinkToIt", "g", "f", "symbolic", true},
+	    {"HardLinkToIt", "g", "f", "hard", true},
+	    {"DevStdoutIntoAPipe", "/dev/stdout", "", "", true},
+	    {"DevStdoutIntoTheNullDevice", "/dev/stdout", "/dev/null", "", false},
+	    {"AnotherFile", "a", "f", "", false},
+	};
+	for (const Place &place : places) {
+		TempDir dir;
+		const std::string out = place.out.empty() || place.out[0] == '/' ? place.out : dir.path + "/" + place.out;
+		const std::string answer = place.answer[0] == '/' ? place.answer : dir.path + "/" + place.answer;
+		if (out.rfind(dir.path, 0) == 0)
+			write_file(out, "");
+		if (place.link == std::string("symbolic"))
+			fs::create_symlink(out, answer);
+		if (place.link == std::string("hard"))
+			fs::create_hard_link(out, answer);
+		const RunResult run =
+		    generate({"3", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), out);
+		if (!place.refused) {
+			EXPECT_EQ(exit_code(run), 0) << place.name << ": " << run.err;
+			continue;
+		}
+		EXPECT_EQ(exit_code(run), 2) << place.name;
+		expect_one_line_refusal(run, "The answer file " + answer + " is standard output, where the puzzle goes");
+		if (!out.empty()) {
+			EXPECT_EQ(read_file(out), "") << place.name;
+		}
+	}
+}
+
+// An answer that is there already stays as it was when the new one cannot
+// be written whole, with nothing left beside it.
+const std::string OLD_ANSWER = "X.\n.X\n";
+
+void expect_old_answer_alone(const std::string &dir, const std::string &answer)
+{
+	EXPECT_EQ(read_file(answer), OLD_ANSWER);
+	EXPECT_EQ(names_in(dir), std::vector<std::string>{"a.ans"});
+}
+
+// The program found on the search path, or "".
+std::string found_on_path(const std::string &name)
+{
+	const char *path = getenv("PATH");
+	for (const std::string &dir : split(path != nullptr ? path : "", ':'))
+		if (access((dir + "/" + name).c_str(), X_OK) == 0)
+			return dir + "/" + name;
+	return "";
+}
+
+// strace, where it is installed and may trace a program here: its child or,
+// detached, its parent, which a system may forbid.
+std::string usable_strace(bool detached)
+{
+	const std::string strace = found_on_path("strace");
+	std::vector<std::string> argv = {"strace", "-qq", "-o", "/dev/null", "/bin/true"};
+	if (detached)
+		argv.insert(argv.begin() + 1, "-D");
+	if (strace.empty() || !exited_cleanly(run_program(strace, argv)))
+		return "";
+	return strace;
+}
+
+// This process's environment, where a traced program's sanitizer looks for
+// no leaks, which it cannot do under a tracer.
+std::vector<std::string> traced_environment()
+{
+	std::vector<std::string> env;
+	for (char **setting = environ; *setting != nullptr; ++setting)
+		if (std::string(*setting).rfind("ASAN_OPTIONS=", 0) != 0)
+			env.push_back(*setting);
+	env.push_back("ASAN_OPTIONS=detect_leaks=0");
+	return env;
+}
+
+TEST(Generator, FileSizeLimitKeepsTheOldAnswer)
+{
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	const RunResult run = run_program("/bin/sh", {"sh", "-c", "ulimit -f 64 && exec \"$0\" \"$@\"",
+	                                              program("gridcheck-generator"), "600", "600", "--seed", "1",
+	                                              "--answer", answer});
+	EXPECT_EQ(exit_code(run), 1);
+	expect_one_line_refusal(run, "Can't write the answer file " + answer + ": File too large");
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// The disk is full for the answer's first write, as the system reports it.
+TEST(Generator, FullDiskKeepsTheOldAnswer)
+{
+	const std::string strace = usable_strace(false);
+	if (strace.empty())
+		GTEST_SKIP() << "no strace that can trace a program here";
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	const std::vector<std::string> env = traced_environment();
+	const RunResult run =
+	    run_program(strace,
+	                {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:error=ENOSPC:when=1",
+	                 program("gridcheck-generator"), "600", "600", "--seed", "1", "--answer", answer},
+	                "/dev/null", &env);
+	EXPECT_EQ(exit_code(run), 1);
+	expect_one_line_refusal(run, "Can't write the answer file " + answer + ": No space left on device");
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// Each write of the answer is slowed, so that the run is ended while its
+// temporary is there and half written: the old answer stays, whole, and the
+// temporary goes with the run.
+TEST(Generator, EndedMidWriteKeepsTheOldAnswer)
+{
+	const std::string strace = usable_strace(true);
+	if (strace.empty())
+		GTEST_SKIP() << "no strace that can trace a program here";
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	// With -D the generator is the shell's own child, which the signal is for.
+	const std::string script = "\"$0\" -D -qq -o /dev/null -e trace=write -e inject=write:delay_enter=100000 "
+	                           "\"$1\" 600 600 --seed 1 --answer \"$2/a.ans\" >/dev/null &\n"
+	                           "pid=$!\n"
+	                           "tries=0\n"
+	                           "until ls -A \"$2\" | grep -q '\\.part$'; do\n"
+	                           "  tries=$((tries + 1)); [ $tries -lt 1000 ] || { kill $pid; exit 3; }; sleep 0.01\n"
+	                           "done\n"
+	                           "kill -TERM $pid\n"
+	                           "wait $pid\n"
+	                           "echo \"ended with $?\"\n";
+	const std::vector<std::string> env = traced_environment();
+	const RunResult run = run_program("/bin/sh", {"sh", "-c", script, strace, program("gridcheck-generator"), dir.path},
+	                                  "/dev/null", &env);
+	EXPECT_EQ(run.out, "ended with 143\n") << run.err;
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// A link at the answer's name is replaced, and what it leads to is left alone.
+TEST(Generator, LinkAtTheAnswersName)
+{
+	TempDir dir;
+	const std::string theirs = dir.path + "/theirs.txt";
+	const std::string answer = dir.path + "/a.ans";
+	const std::string puzzle = dir.path + "/p.in";
+	write_file(theirs, OLD_ANSWER);
+	fs::create_symlink("theirs.txt", answer);
+	const RunResult run = generate({"4", "5", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), puzzle);
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(read_file(theirs), OLD_ANSWER);
+	EXPECT_FALSE(fs::is_symlink(answer));
+	expect_valid_pair(puzzle, answer);
 }
 
 // --- The check of a package's data ------------------------------------------------------

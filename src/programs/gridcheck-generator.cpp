@@ -120,6 +120,8 @@ static bool all_digits(const char *text)
 	return true;
 }
 
+// A side is written as the puzzle's header has it: decimal digits alone, the
+// first of them not a zero.
 static int side_value(const char *text, const char *what)
 {
 	int value = 0;
@@ -128,6 +130,8 @@ static int side_value(const char *text, const char *what)
 			value = value * 10 + (*at - '0');
 	if (value < 1 || value > GRID_MAX)
 		fail("%s must be a whole number from 1 to %d, not '%s'", what, GRID_MAX, text);
+	if (text[0] == '0')
+		fail("%s must be written without a leading zero, not '%s'", what, text);
 	return value;
 }
 
@@ -208,18 +212,58 @@ static setter::puzzle_request read_request()
 		fail("The family %s needs ROWS or COLS that leaves 2 when divided by 3, such as 2, 5 or 599: every "
 		     "puzzle of %d x %d has one answer at most",
 		     family, request.rows, request.cols);
-	if (option_values[OPTION_ANSWER] != nullptr && option_values[OPTION_ANSWER][0] == '\0')
-		fail("The option --answer needs a file name");
 	return request;
+}
+
+// --- The answer's place ----------------------------------------------------------
+
+// Whether path names the file that standard output writes to. The answer is
+// put in its place, so that the puzzle would be written to a file that no
+// name leads to any more, or, in a pipe, after the answer. A terminal or the
+// null device loses neither. Windows tells no file's identity through
+// fstat, and there the question is not asked.
+static bool is_standard_output(const char *path)
+{
+#if defined(_WIN32)
+	(void)path;
+	return false;
+#else
+	struct stat out;
+	struct stat named;
+	return fstat(fileno(stdout), &out) == 0 && !S_ISCHR(out.st_mode) && stat(path, &named) == 0 &&
+	       named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+#endif
+}
+
+static const char *answer_path()
+{
+	const char *path = option_values[OPTION_ANSWER];
+	if (path == nullptr)
+		return nullptr;
+	if (path[0] == '\0')
+		fail("The option --answer needs a file name");
+	if (is_standard_output(path))
+		fail("The answer file %s is standard output, where the puzzle goes: give the answer a file of its own", path);
+	return path;
 }
 
 // --- The files ---------------------------------------------------------------------
 
-// An answer file that could not be written in full is taken away again, but
-// only where this run made it: a file that was there before is the caller's,
-// and so is whatever is not a plain file, a device such as /dev/full or a
-// pipe, which removing would take from the whole system.
+// An answer file that the puzzle could not follow is taken away again, but
+// only where this run made it: whatever was at its name before is the
+// caller's, and so is whatever is not a plain file, a device such as
+// /dev/full or a pipe, which removing would take from the whole system.
 static bool answer_made_here;
+
+static bool something_is_at(const char *path)
+{
+	struct stat place;
+#if defined(_WIN32)
+	return stat(path, &place) == 0;
+#else
+	return lstat(path, &place) == 0;
+#endif
+}
 
 static void take_answer_away(const char *path)
 {
@@ -227,22 +271,20 @@ static void take_answer_away(const char *path)
 		remove(path);
 }
 
-static void write_answer_file(const char *path)
+static bool write_answer_stream(FILE *stream, const void *)
 {
-	struct stat before;
-	answer_made_here = stat(path, &before) != 0;
-	FILE *stream = fopen(path, "wb");
-	if (stream == nullptr)
-		fail("Can't write the answer file %s: %s", path, strerror(errno));
-	const bool written = setter::write_answer(stream);
-	const int error = errno;
-	if (fclose(stream) != 0 || !written) {
-		take_answer_away(path);
-		fail("Can't write the answer file %s: %s", path, strerror(written ? errno : error));
-	}
+	return setter::write_answer(stream);
 }
 
-static void write_puzzle_out(const char *answer_path)
+static void write_answer_file(const char *path)
+{
+	answer_made_here = !something_is_at(path);
+	const int error = write_named_file(path, write_answer_stream, nullptr);
+	if (error != 0)
+		fail("Can't write the answer file %s: %s", path, strerror(error));
+}
+
+static void write_puzzle_out(const char *answer)
 {
 	// A reader of the puzzle that has gone away must not kill the generator
 	// before it can take the answer file away and say so.
@@ -253,8 +295,8 @@ static void write_puzzle_out(const char *answer_path)
 	if (setter::write_puzzle(stdout) && fflush(stdout) == 0 && !ferror(stdout))
 		return;
 	const int error = errno;
-	if (answer_path != nullptr)
-		take_answer_away(answer_path);
+	if (answer != nullptr)
+		take_answer_away(answer);
 	fail("Can't write the puzzle on standard output: %s", strerror(error));
 }
 
@@ -263,11 +305,11 @@ int main(int argc, char **argv)
 	set_fault_class(VERDICT_USAGE);
 	read_arguments(argc, argv);
 	const setter::puzzle_request request = read_request();
+	const char *answer = answer_path();
 	set_fault_class(VERDICT_PUZZLE_FAULT);
 	setter::make_puzzle(request);
-	const char *answer_path = option_values[OPTION_ANSWER];
-	if (answer_path != nullptr)
-		write_answer_file(answer_path);
-	write_puzzle_out(answer_path);
+	if (answer != nullptr)
+		write_answer_file(answer);
+	write_puzzle_out(answer);
 	return EXIT_SUCCESS;
 }
