@@ -153,6 +153,8 @@ std::vector<BadCall> bad_calls()
 	    {"EmptyAnswerName", {"5", "5", "--seed", "1", "--answer="}, "The option --answer needs a file name"},
 	    {"AnswerInNoFolder", {"5", "5", "--seed", "1", "--answer", "no-such-folder/a.ans"},
 	     "Can't write the answer file no-such-folder/a.ans: No such file or directory", 1},
+	    {"HelpWithValue", {"--help=all"}, "The option --help takes no value"},
+	    {"VersionTwice", {"--version", "--version"}, "The option --version is given twice"},
 	};
 }
 
@@ -426,6 +428,39 @@ TEST(Generator, LostPuzzleLeavesAFileThatWasThere)
 	    generate({"4", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), STDOUT_CLOSED);
 	EXPECT_EQ(exit_code(run), 1) << run.err;
 	EXPECT_TRUE(fs::exists(answer));
+}
+
+// --- Help and version ---------------------------------------------------------------
+
+const std::string PROJECT_VERSION = GRIDCHECK_PROJECT_VERSION;
+
+// --help lists every option and family, wherever it stands, and --version
+// names the program and the build's version; both on standard output.
+TEST(Generator, HelpAndVersion)
+{
+	const char *const shown[] = {"--seed N", "--density P", "--family NAME", "--unique",
+	                             "--answer FILE", "--help", "--version", "random", "blank", "marked",
+	                             "row-stripes", "column-stripes", "checkerboard", "clusters", "ambiguous"};
+	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+	         {"--help"}, {"600", "600", "--seed", "1", "--help"}, {"--seed", "1", "--help"}}) {
+		const RunResult run = generate(args);
+		EXPECT_EQ(exit_code(run), 0) << run.err;
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.out.rfind("Usage: gridcheck-generator ROWS COLS --seed N", 0), 0u) << run.out;
+		for (const char *text : shown)
+			EXPECT_NE(run.out.find(text), std::string::npos) << text;
+	}
+	const RunResult version = generate({"--version"});
+	EXPECT_EQ(exit_code(version), 0);
+	EXPECT_EQ(version.out, "gridcheck-generator " + PROJECT_VERSION + "\n");
+	EXPECT_EQ(version.err, "");
+	// What cannot be written is said by the status alone.
+	if (fs::exists("/dev/full")) {
+		for (const char *option : {"--help", "--version"}) {
+			const std::vector<std::string> args = {option};
+			EXPECT_EQ(exit_code(generate(args, program("gridcheck-generator"), "/dev/full")), 1) << option;
+		}
+	}
 }
 
 // --- The answer file ------------------------------------------------------------------

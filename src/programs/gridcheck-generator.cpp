@@ -10,6 +10,7 @@
 // A bad argument is one line on standard error and exit status 2, before
 // anything is written.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,8 +21,8 @@
 constexpr int BAD_CALL = 2;
 constexpr int NOT_WRITTEN = 1;
 
-static const char USAGE[] =
-    "Usage: gridcheck-generator ROWS COLS --seed N [--density P] [--family NAME] [--unique] [--answer FILE]";
+static const char PROGRAM[] = "gridcheck-generator";
+static const char SEEDED_ARGUMENTS[] = "ROWS COLS --seed N [--density P] [--family NAME] [--unique] [--answer FILE]";
 static const char DEFAULT_DENSITY[] = "0.5";
 
 void end_run(verdict_class verdict, const char *message)
@@ -34,15 +35,31 @@ void end_run(verdict_class verdict, const char *message)
 
 // --- The arguments -------------------------------------------------------------
 
-enum option_id { OPTION_SEED, OPTION_DENSITY, OPTION_FAMILY, OPTION_UNIQUE, OPTION_ANSWER, OPTION_COUNT };
+enum option_id {
+	OPTION_SEED,
+	OPTION_DENSITY,
+	OPTION_FAMILY,
+	OPTION_UNIQUE,
+	OPTION_ANSWER,
+	OPTION_HELP,
+	OPTION_VERSION,
+	OPTION_COUNT
+};
 
 struct option_spec {
 	const char *name;
-	bool takes_value;
+	const char *value;  // the name of its value in the help, or null for an option that takes none
+	const char *help;
 };
 
 static const option_spec OPTIONS[OPTION_COUNT] = {
-	{"--seed", true}, {"--density", true}, {"--family", true}, {"--unique", false}, {"--answer", true},
+	{"--seed", "N", "the seed, a whole number from 0 to 2^64 - 1"},
+	{"--density", "P", "the share of cells marked, a decimal from 0 to 1 (0.5)"},
+	{"--family", "NAME", "how the marks are laid out (random): a family below"},
+	{"--unique", nullptr, "only a puzzle with exactly one answer"},
+	{"--answer", "FILE", "also write the answer to FILE"},
+	{"--help", nullptr, "show this help and exit"},
+	{"--version", nullptr, "show the version and exit"},
 };
 
 // What the command line said: each option's value, or null where it was not
@@ -50,6 +67,11 @@ static const option_spec OPTIONS[OPTION_COUNT] = {
 static const char *option_values[OPTION_COUNT];
 static const char *sides[2];
 static int sides_given;
+
+static bool given(option_id id)
+{
+	return option_values[id] != nullptr;
+}
 
 // An argument that starts with a dash is an option, but for a number, which
 // is a side that is out of range.
@@ -77,7 +99,7 @@ static int take_option(int argc, char **argv, int at)
 	const option_spec &option = OPTIONS[id];
 	if (option_values[id] != nullptr)
 		fail("The option %s is given twice", option.name);
-	if (!option.takes_value) {
+	if (option.value == nullptr) {
 		if (equals != nullptr)
 			fail("The option %s takes no value", option.name);
 		option_values[id] = "";
@@ -93,6 +115,36 @@ static int take_option(int argc, char **argv, int at)
 	return at + 1;
 }
 
+// --help: the usage, every option, and the families, from the tables that
+// the command line is read by.
+constexpr size_t HELP_MAX = 4096;
+constexpr int HELP_COLUMN = 16;
+static char help_text[HELP_MAX];
+
+__attribute__((format(printf, 1, 2))) static void add_help(const char *format, ...)
+{
+	const size_t len = strlen(help_text);
+	va_list args;
+	va_start(args, format);
+	vsnprintf(help_text + len, sizeof help_text - len, format, args);
+	va_end(args);
+}
+
+static const char *help()
+{
+	add_help("Usage: %s %s\n", PROGRAM, SEEDED_ARGUMENTS);
+	add_help("Writes a test puzzle on standard output: one of ROWS x COLS cells, each side\n"
+	         "from 1 to %d, made of marks that the seed lays out.\n\n",
+	         GRID_MAX);
+	for (const option_spec &spec : OPTIONS) {
+		char shown[HELP_COLUMN];
+		snprintf(shown, sizeof shown, "%s %s", spec.name, spec.value != nullptr ? spec.value : "");
+		add_help("  %-*s%s\n", HELP_COLUMN, shown, spec.help);
+	}
+	add_help("\nThe families: %s.\n", setter::family_names());
+	return help_text;
+}
+
 static void read_arguments(int argc, char **argv)
 {
 	for (int at = 1; at < argc; ++at) {
@@ -104,8 +156,12 @@ static void read_arguments(int argc, char **argv)
 			fail("Unexpected argument '%s': the sides are given already", argv[at]);
 		sides[sides_given++] = argv[at];
 	}
+	if (given(OPTION_HELP))
+		setter::show_help(help());
+	if (given(OPTION_VERSION))
+		setter::show_version(PROGRAM);
 	if (sides_given < 2)
-		fail("%s", USAGE);
+		fail("Usage: %s %s", PROGRAM, SEEDED_ARGUMENTS);
 }
 
 // --- The values ------------------------------------------------------------------
@@ -204,7 +260,7 @@ static setter::puzzle_request read_request()
 	const char *density = option_values[OPTION_DENSITY];
 	request.density = density_value(density != nullptr ? density : DEFAULT_DENSITY);
 	request.family = family_value(option_values[OPTION_FAMILY]);
-	request.unique = option_values[OPTION_UNIQUE] != nullptr;
+	request.unique = given(OPTION_UNIQUE);
 	const char *family = setter::family_name(request.family);
 	if (request.unique && request.family == setter::FAMILY_AMBIGUOUS)
 		fail("The family %s makes puzzles of many answers, which --unique refuses", family);
