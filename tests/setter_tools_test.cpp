@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "model.h"
 #include "picture_reader.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +156,18 @@ std::vector<BadCall> bad_calls()
 	     "Can't write the answer file no-such-folder/a.ans: No such file or directory", 1},
 	    {"HelpWithValue", {"--help=all"}, "The option --help takes no value"},
 	    {"VersionTwice", {"--version", "--version"}, "The option --version is given twice"},
+	    {"FromWithSides", {"--from", "d.txt", "5", "5"}, "Unexpected argument '5': --from takes the size from the drawing"},
+	    {"FromWithSeed", {"--from", "d.txt", "--seed", "1"},
+	     "The option --seed has no use with --from, whose drawing is the answer"},
+	    {"FromWithDensity", {"--density=0.5", "--from", "d.txt"},
+	     "The option --density has no use with --from, whose drawing is the answer"},
+	    {"FromWithFamily", {"--from", "d.txt", "--family", "random"},
+	     "The option --family has no use with --from, whose drawing is the answer"},
+	    {"FromWithoutName", {"--from="}, "The option --from needs a file name"},
+	    {"FromWithoutValue", {"--from"}, "The option --from needs a value"},
+	    {"FromTwice", {"--from", "a.txt", "--from", "b.txt"}, "The option --from is given twice"},
+	    {"FromNoFile", {"--from", "no-such-drawing.txt"},
+	     "Can't open the drawing no-such-drawing.txt: No such file or directory"},
 	};
 }
 
@@ -438,15 +451,19 @@ const std::string PROJECT_VERSION = GRIDCHECK_PROJECT_VERSION;
 // names the program and the build's version; both on standard output.
 TEST(Generator, HelpAndVersion)
 {
-	const char *const shown[] = {"--seed N", "--density P", "--family NAME", "--unique",
+	const char *const shown[] = {"--seed N", "--density P", "--family NAME", "--from FILE", "--unique",
 	                             "--answer FILE", "--help", "--version", "random", "blank", "marked",
 	                             "row-stripes", "column-stripes", "checkerboard", "clusters", "ambiguous"};
 	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-	         {"--help"}, {"600", "600", "--seed", "1", "--help"}, {"--seed", "1", "--help"}}) {
+	         {"--help"},
+	         {"600", "600", "--seed", "1", "--help"},
+	         {"--seed", "1", "--help"},
+	         {"--from", "no-such-drawing", "--help"}}) {
 		const RunResult run = generate(args);
 		EXPECT_EQ(exit_code(run), 0) << run.err;
 		EXPECT_EQ(run.err, "");
 		EXPECT_EQ(run.out.rfind("Usage: gridcheck-generator ROWS COLS --seed N", 0), 0u) << run.out;
+		EXPECT_NE(run.out.find("\n   or: gridcheck-generator --from FILE"), std::string::npos) << run.out;
 		for (const char *text : shown)
 			EXPECT_NE(run.out.find(text), std::string::npos) << text;
 	}
@@ -475,10 +492,12 @@ std::vector<std::string> names_in(const std::string &dir)
 	return names;
 }
 
+const std::string DRAWN = "X..X\n.X..\n..X.\n";
+
 // The answer cannot go to the file that standard output goes to: it would
 // take the file's place, and the puzzle would go on into a file that no name
 // leads to, or into one pipe behind the answer. A terminal or the null
-// device loses neither.
+// device loses neither. A drawn puzzle is refused alike.
 TEST(Generator, AnswerWherePuzzleGoes)
 {
 	struct Place {
@@ -496,28 +515,34 @@ TEST(Generator, AnswerWherePuzzleGoes)
 	    {"DevStdoutIntoTheNullDevice", "/dev/stdout", "/dev/null", "", false},
 	    {"AnotherFile", "a", "f", "", false},
 	};
-	for (const Place &place : places) {
-		TempDir dir;
-		const std::string out = place.out.empty() || place.out[0] == '/' ? place.out : dir.path + "/" + place.out;
-		const std::string answer = place.answer[0] == '/' ? place.answer : dir.path + "/" + place.answer;
-		if (out.rfind(dir.path, 0) == 0)
-			write_file(out, "");
-		if (place.link == std::string("symbolic"))
-			fs::create_symlink(out, answer);
-		if (place.link == std::string("hard"))
-			fs::create_hard_link(out, answer);
-		const RunResult run =
-		    generate({"3", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), out);
-		if (!place.refused) {
-			EXPECT_EQ(exit_code(run), 0) << place.name << ": " << run.err;
-			continue;
+	for (const bool drawn : {false, true})
+		for (const Place &place : places) {
+			TempDir dir;
+			const std::string drawing = dir.path + "/d.txt";
+			write_file(drawing, DRAWN);
+			const std::string out = place.out.empty() || place.out[0] == '/' ? place.out : dir.path + "/" + place.out;
+			const std::string answer = place.answer[0] == '/' ? place.answer : dir.path + "/" + place.answer;
+			if (out.rfind(dir.path, 0) == 0)
+				write_file(out, "");
+			if (place.link == std::string("symbolic"))
+				fs::create_symlink(out, answer);
+			if (place.link == std::string("hard"))
+				fs::create_hard_link(out, answer);
+			std::vector<std::string> args = drawn ? std::vector<std::string>{"--from", drawing}
+			                                      : std::vector<std::string>{"3", "4", "--seed", "1"};
+			args.insert(args.end(), {"--answer", answer});
+			const RunResult run = generate(args, program("gridcheck-generator"), out);
+			const std::string label = std::string(place.name) + (drawn ? " drawn" : "");
+			if (!place.refused) {
+				EXPECT_EQ(exit_code(run), 0) << label << ": " << run.err;
+				continue;
+			}
+			EXPECT_EQ(exit_code(run), 2) << label;
+			expect_one_line_refusal(run, "The answer file " + answer + " is standard output, where the puzzle goes");
+			if (!out.empty()) {
+				EXPECT_EQ(read_file(out), "") << label;
+			}
 		}
-		EXPECT_EQ(exit_code(run), 2) << place.name;
-		expect_one_line_refusal(run, "The answer file " + answer + " is standard output, where the puzzle goes");
-		if (!out.empty()) {
-			EXPECT_EQ(read_file(out), "") << place.name;
-		}
-	}
 }
 
 // An answer that is there already stays as it was when the new one cannot
@@ -641,6 +666,309 @@ TEST(Generator, LinkAtTheAnswersName)
 	EXPECT_EQ(read_file(theirs), OLD_ANSWER);
 	EXPECT_FALSE(fs::is_symlink(answer));
 	expect_valid_pair(puzzle, answer);
+}
+
+// --- Drawings ------------------------------------------------------------------------
+
+Rows rows_of(const std::string &answer)
+{
+	return split(answer, '\n');
+}
+
+std::string text_of(const Rows &rows)
+{
+	std::string text;
+	for (const std::string &row : rows)
+		text += row + "\n";
+	return text;
+}
+
+// The puzzle of an answer, by the tests' own count of its blocks.
+std::string puzzle_of(const Rows &answer)
+{
+	return std::to_string(answer.size()) + " " + std::to_string(answer[0].size()) + "\n" +
+	       text_of(expected_digits(answer));
+}
+
+std::string pbm_header(const char *magic, const Rows &rows)
+{
+	return std::string(magic) + "\n" + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + "\n";
+}
+
+std::string as_plain_pbm(const Rows &rows)
+{
+	std::string image = pbm_header("P1", rows);
+	for (const std::string &row : rows) {
+		for (char cell : row)
+			image += cell == 'X' ? "1 " : "0 ";
+		image += "\n";
+	}
+	return image;
+}
+
+// Each row in whole bytes, its first pixel in the highest bit; the bits past
+// the row's end, which mean nothing, set where asked.
+std::string as_raw_pbm(const Rows &rows, bool padding_set)
+{
+	std::string image = pbm_header("P4", rows);
+	for (const std::string &row : rows)
+		for (size_t at = 0; at < row.size(); at += 8) {
+			unsigned byte = 0;
+			for (size_t bit = 0; bit < 8; ++bit)
+				if (at + bit < row.size() ? row[at + bit] == 'X' : padding_set)
+					byte |= 0x80u >> bit;
+			image += static_cast<char>(byte);
+		}
+	return image;
+}
+
+// Drawn, in every form, the answers of the pinned calls give back their
+// puzzles and answers byte for byte, at every shape from 1 x 1 to 600 x 600;
+// --unique keeps a drawing of one answer and refuses one of many.
+TEST(Generator, DrawingsOfGeneratedAnswers)
+{
+	const Build cmake_build = {"cmake", program("gridcheck-generator")};
+	for (const PinnedCall &call : PINNED_CALLS) {
+		const Generated made = generated_by(cmake_build, call.args);
+		const Rows rows = rows_of(made.answer);
+		const bool unique = std::count(call.args.begin(), call.args.end(), "--unique") > 0;
+		const bool ambiguous = std::count(call.args.begin(), call.args.end(), "ambiguous") > 0;
+		for (const std::string &drawing :
+		     {made.answer, as_plain_pbm(rows), as_raw_pbm(rows, false), as_raw_pbm(rows, true)}) {
+			TempDir dir;
+			write_file(dir.path + "/d", drawing);
+			std::vector<std::string> args = {"--from", dir.path + "/d"};
+			if (unique || ambiguous)
+				args.push_back("--unique");
+			const std::string shown = shown_call(call.args) + " drawn as " + drawing.substr(0, 2);
+			if (ambiguous) {
+				const RunResult run = generate(args);
+				EXPECT_EQ(exit_code(run), 1) << shown;
+				expect_one_line_refusal(run, "The drawing " + dir.path + "/d has more than one answer");
+				continue;
+			}
+			const Generated drawn = generated_by(cmake_build, args);
+			EXPECT_TRUE(drawn.puzzle == made.puzzle && drawn.answer == made.answer) << shown;
+		}
+	}
+}
+
+const Rows EXAMPLE = {"X..X", ".X..", "..X."};
+// Two bytes a row in a raw image, the second holding pixels and bits that mean nothing.
+const Rows TWO_BYTES_WIDE = {"X........X", ".X......X."};
+
+struct GoodDrawing {
+	const char *name;
+	std::string bytes;
+	Rows answer;
+};
+
+std::vector<GoodDrawing> good_drawings()
+{
+	using namespace std::string_literals;
+	return {
+	    {"Rows", "X..X\n.X..\n..X.\n", EXAMPLE},
+	    {"RowsCrlfBlanksAndNoLastLineFeed", "X..X\r\n.X..  \t\r\n..X.", EXAMPLE},
+	    {"RowsThenWhitespace", "X..X\n.X..\n..X.\n\n \t\n\v\f  ", EXAMPLE},
+	    {"OneCell", "X", {"X"}},
+	    {"OneBlankCell", ".\n", {"."}},
+	    {"Plain", "P1\n4 3\n1001\n0100\n0010\n", EXAMPLE},
+	    {"PlainOnOneLine", "P1 4 3 100101000010", EXAMPLE},
+	    {"PlainCommentsAndCrlf", "P1 # drawn by hand\r\n#\r\n4 # wide\r\n3\r\n1 0 0 1\r\n0100 # a row\r\n 0 0 1 0\r\n",
+	     EXAMPLE},
+	    {"PlainCommentInsideANumber", "P1\n4 #three\n3 100101000010\n", EXAMPLE},
+	    {"Raw", "P4\n4 3\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawPaddingBitsSet", "P4\n4 3\n\x9f\x4f\x2f"s, EXAMPLE},
+	    {"RawCommentEndsTheHeader", "P4 #made\n4\t3#then the raster\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawCarriageReturnEndsTheHeader", "P4\r4 3\r\x90\x40\x20"s, EXAMPLE},
+	    {"RawCommentEndedByCarriageReturn", "P4 #made\r4 3\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawThenWhitespace", "P4\n4 3\n\x90\x40\x20\n\n"s, EXAMPLE},
+	    {"RawTwoBytesARow", "P4\n10 2\n\x80\x40\x40\x80"s, TWO_BYTES_WIDE},
+	    {"RawTwoBytesARowPaddingSet", "P4\n10 2\n\x80\x7f\x40\xbf"s, TWO_BYTES_WIDE},
+	    {"Widest", std::string(600, 'X') + "\n", {std::string(600, 'X')}},
+	};
+}
+
+void PrintTo(const GoodDrawing &drawing, std::ostream *out)
+{
+	*out << drawing.name;
+}
+
+class GoodDrawings : public testing::TestWithParam<GoodDrawing> {};
+
+TEST_P(GoodDrawings, MakeTheirPuzzles)
+{
+	const GoodDrawing &drawing = GetParam();
+	TempDir dir;
+	write_file(dir.path + "/d", drawing.bytes);
+	const RunResult run = generate({"--from", dir.path + "/d", "--answer", dir.path + "/a"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.out, puzzle_of(drawing.answer));
+	EXPECT_EQ(read_file(dir.path + "/a"), text_of(drawing.answer));
+}
+
+std::string good_drawing_name(const testing::TestParamInfo<GoodDrawing> &param)
+{
+	return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, GoodDrawings, testing::ValuesIn(good_drawings()), good_drawing_name);
+
+TEST(Drawing, ExamplePuzzle)
+{
+	const RunResult run = generate({"--from", std::string(GRIDCHECK_EXAMPLES_DIR) + "/answer.txt"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.out, read_file(std::string(GRIDCHECK_EXAMPLES_DIR) + "/puzzle.txt"));
+}
+
+std::string repeated(const std::string &text, int times)
+{
+	std::string all;
+	for (int i = 0; i < times; ++i)
+		all += text;
+	return all;
+}
+
+struct BadDrawing {
+	const char *name;
+	std::string bytes;
+	std::string says;  // the whole line, after "Error: Drawing d "
+};
+
+std::vector<BadDrawing> bad_drawings()
+{
+	using namespace std::string_literals;
+	const std::string formats = "where a drawing is rows of X and '.', or a PBM image (P1 or P4)";
+	return {
+	    {"NotACell", "X..X\n.Xa.\n", "line 2, pos 3: a byte that is neither X nor '.'"},
+	    {"SmallX", "x\n", "line 1, pos 1: a byte that is neither X nor '.'"},
+	    {"Nul", "X.\0.\n"s, "line 1, pos 3: a byte that is neither X nor '.'"},
+	    {"ByteOfUtf8", "X.\xc3\x97\n", "line 1, pos 3: a byte that is neither X nor '.'"},
+	    {"BlankAmongCells", "X. X\n", "line 1, pos 3: whitespace where a cell belongs"},
+	    {"BlankBeforeCells", "X..X\n .X.\n", "line 2, pos 1: whitespace where a cell belongs"},
+	    {"TabAmongCells", "X..X\n.X\t.\n", "line 2, pos 3: whitespace where a cell belongs"},
+	    {"RaggedShort", "X..X\n.X.\n..X.\n", "line 2, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedShortWithBlanks", "X..X\n.X.  \n..X.\n", "line 2, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedShortAtTheEnd", "X..X\n.X..\n..X", "line 3, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedLong", "X..X\n.X..X\n", "line 2, pos 5: the row goes on past the 4 cells of line 1"},
+	    {"RaggedLongAfterBlank", "X..X\n.X.. X\n", "line 2, pos 6: the row goes on past the 4 cells of line 1"},
+	    {"ByteAfterRow", "X..X\n.X.. ;\n", "line 2, pos 6: a byte that is neither X nor '.'"},
+	    {"BlankLineAmongRows", "X..X\n\n..X.\n", "line 2, pos 1: a line without cells before the last row"},
+	    {"BlankLinesThenARow", "X.\n \n\t\n..\n", "line 2, pos 1: a line without cells before the last row"},
+	    {"BlankFirstLine", "\nX..X\n", "line 1, pos 1: a line without cells before the last row"},
+	    {"Empty", "", "line 1, pos 1: no row: the drawing is empty"},
+	    {"Whitespace", " \n\n\t", "line 1, pos 1: no row: the drawing is empty"},
+	    {"TooWide", std::string(601, '.') + "\n", "line 1, pos 601: a row of more than 600 cells"},
+	    {"TooTall", repeated("X\n", 601), "line 601, pos 1: more than 600 rows"},
+	    {"Png", "\x89PNG\r\n\x1a\n"s, "line 1, pos 1: a PNG image, " + formats},
+	    {"Ppm", "P6\n4 3\n255\n", "line 1, pos 1: a PPM image, " + formats},
+	    {"Pgm", "P2\n4 3\n", "line 1, pos 1: a PGM image, " + formats},
+	    {"Jpeg", "\xff\xd8\xff\xe0"s, "line 1, pos 1: a JPEG image, " + formats},
+	    {"OtherP", "P9\n", "line 1, pos 1: a byte that is neither X nor '.'"},
+	    {"MagicAlone", "P4", "line 1, pos 3: the file ends in the image's header"},
+	    {"MagicRunsOn", "P14 3\n", "line 1, pos 3: expected whitespace after the magic number"},
+	    {"NoHeight", "P1\n4", "line 2, pos 2: the file ends in the image's header"},
+	    {"NoHeightAfterComment", "P4 4 # no height\n", "line 2, pos 1: the file ends in the image's header"},
+	    {"WidthZero", "P1\n0 3\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"WidthPast600", "P1\n601 3\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"HeightPast600", "P4\n4 0601\n", "line 2, pos 3: the height must be from 1 to 600 pixels"},
+	    {"HugeWidth", "P4\n99999999999999999999 1\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"SignedWidth", "P1\n-4 3\n", "line 2, pos 1: expected the width, a decimal number"},
+	    {"WordForHeight", "P1 4 x\n", "line 1, pos 6: expected the height, a decimal number"},
+	    {"PlainBadPixel", "P1\n4 3\n1001\n0120\n", "line 4, pos 3: a byte that is neither 0 nor 1 in the raster"},
+	    {"PlainCut", "P1\n4 3\n1001\n0100\n001\n", "line 6, pos 1: the image ends in its row 3 of 3"},
+	    {"PlainMore", "P1\n4 3\n1001\n0100\n0010\n1\n", "line 6, pos 1: more than whitespace after the image"},
+	    {"RawNoGapAfterHeight", "P4\n4 3x\x90\x40\x20"s, "line 2, pos 4: expected one whitespace after the height"},
+	    {"RawCut", "P4\n4 3\n\x90\x40"s, "line 3, pos 3: the image ends in its row 3 of 3"},
+	    {"RawCutInARow", "P4\n10 2\n\x80\x40\x40"s, "line 3, pos 4: the image ends in its row 2 of 2"},
+	    {"RawCutInTheHeader", "P4\n10 2"s, "line 2, pos 5: the file ends in the image's header"},
+	    {"RawSecondImage", "P4\n4 3\n\x90\x40\x20P4\n4 3\n\x90\x40\x20"s,
+	     "line 3, pos 4: more than whitespace after the image"},
+	};
+}
+
+void PrintTo(const BadDrawing &drawing, std::ostream *out)
+{
+	*out << drawing.name;
+}
+
+class BadDrawings : public testing::TestWithParam<BadDrawing> {};
+
+// One line that names the file, the line and the position, status 2 as for
+// any bad argument, and nothing written.
+TEST_P(BadDrawings, AreNamedWhereTheyGoWrong)
+{
+	const BadDrawing &drawing = GetParam();
+	TempDir dir;
+	write_file(dir.path + "/d", drawing.bytes);
+	const RunResult run =
+	    run_program_in(dir.path, program("gridcheck-generator"), {GENERATOR, "--from", "d", "--answer", "a"});
+	EXPECT_EQ(exit_code(run), 2);
+	EXPECT_EQ(run.out, "");
+	EXPECT_EQ(run.err, "Error: Drawing d " + drawing.says + "\n");
+	EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"d"});
+}
+
+std::string bad_drawing_name(const testing::TestParamInfo<BadDrawing> &param)
+{
+	return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, BadDrawings, testing::ValuesIn(bad_drawings()), bad_drawing_name);
+
+// A drawing that cannot be read is the system's failure: status 1, with the
+// system's reason.
+TEST(Drawing, ThatCannotBeRead)
+{
+	TempDir dir;
+	const RunResult folder = generate({"--from", dir.path});
+	EXPECT_EQ(exit_code(folder), 1);
+	expect_one_line_refusal(folder, "Can't read the drawing " + dir.path + ": Is a directory");
+	if (!fs::exists("/proc/self/mem"))
+		return;
+	const RunResult failing = generate({"--from", "/proc/self/mem"});
+	EXPECT_EQ(exit_code(failing), 1);
+	expect_one_line_refusal(failing, "Can't read the drawing /proc/self/mem: Input/output error");
+}
+
+// Every build reads a drawing as its bytes: on Windows too, a carriage
+// return and line feed in a raw image's raster are pixels, and 0x1A, where a
+// text-mode read would end the file, is one more byte. Its messages and its
+// version are the same, in lines that end as the system's text lines do.
+std::string without_carriage_returns(std::string text)
+{
+	text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+	return text;
+}
+
+TEST(Generator, EveryBuildWritesTheSameBytesFromDrawings)
+{
+	using namespace std::string_literals;
+	TempDir dir;
+	const std::string raw = dir.path + "/raw.pbm";
+	const std::string rows = dir.path + "/rows.txt";
+	write_file(raw, "P4\r\n8 3\n\r\n\x1a"s);
+	write_file(rows, "X..X\r\n.X..\r\n..X.\r\n\x1a");
+	const Build cmake_build = {"cmake", program("gridcheck-generator")};
+	const Generated raw_drawn = generated_by(cmake_build, {"--from", raw});
+	EXPECT_EQ(raw_drawn.answer, "....XX.X\n....X.X.\n...XX.X.\n");
+	const RunResult refused = generate({"--from", rows});
+	EXPECT_EQ(refused.err, "Error: Drawing " + rows + " line 4, pos 1: a byte that is neither X nor '.'\n");
+	for (const Build &build : single_source_builds()) {
+		const Generated drawn = generated_by(build, {"--from", raw});
+		EXPECT_TRUE(drawn.puzzle == raw_drawn.puzzle && drawn.answer == raw_drawn.answer) << build.label;
+		std::vector<std::string> argv;
+		if (!build.wine.empty())
+			argv.push_back(build.wine);
+		argv.insert(argv.end(), {build.program, "--from", rows});
+		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).err), refused.err) << build.label;
+		argv.resize(argv.size() - 2);
+		argv.push_back("--version");
+		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).out),
+		          "gridcheck-generator " + PROJECT_VERSION + "\n")
+		    << build.label;
+	}
 }
 
 // --- The check of a package's data ------------------------------------------------------

@@ -1,14 +1,16 @@
 // The setter's generator of test data, called as testlib's generators are:
 //
 //   gridcheck-generator ROWS COLS --seed N [--density P] [--family NAME] [--unique] [--answer FILE]
+//   gridcheck-generator --from FILE [--unique] [--answer FILE]
 //
 // Everything it is told comes from its arguments, and the puzzle goes to
 // standard output, with nothing else there, so that Polygon, TPS's gen and
 // BAPCtools' generators.yaml can call it as they call any generator. With
 // --answer it also writes the answer that the puzzle was made from, which
 // the checker accepts. The same arguments give the same bytes everywhere.
-// A bad argument is one line on standard error and exit status 2, before
-// anything is written.
+// With --from the answer is one that a setter drew, and the puzzle is its
+// own. A bad argument, or a drawing that is none, is one line on standard
+// error and exit status 2, before anything is written.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -23,6 +25,7 @@ constexpr int NOT_WRITTEN = 1;
 
 static const char PROGRAM[] = "gridcheck-generator";
 static const char SEEDED_ARGUMENTS[] = "ROWS COLS --seed N [--density P] [--family NAME] [--unique] [--answer FILE]";
+static const char DRAWN_ARGUMENTS[] = "--from FILE [--unique] [--answer FILE]";
 static const char DEFAULT_DENSITY[] = "0.5";
 
 void end_run(verdict_class verdict, const char *message)
@@ -39,6 +42,7 @@ enum option_id {
 	OPTION_SEED,
 	OPTION_DENSITY,
 	OPTION_FAMILY,
+	OPTION_FROM,
 	OPTION_UNIQUE,
 	OPTION_ANSWER,
 	OPTION_HELP,
@@ -56,11 +60,14 @@ static const option_spec OPTIONS[OPTION_COUNT] = {
 	{"--seed", "N", "the seed, a whole number from 0 to 2^64 - 1"},
 	{"--density", "P", "the share of cells marked, a decimal from 0 to 1 (0.5)"},
 	{"--family", "NAME", "how the marks are laid out (random): a family below"},
+	{"--from", "FILE", "the marks drawn in FILE: rows of X and '.', or a PBM image"},
 	{"--unique", nullptr, "only a puzzle with exactly one answer"},
 	{"--answer", "FILE", "also write the answer to FILE"},
 	{"--help", nullptr, "show this help and exit"},
 	{"--version", nullptr, "show the version and exit"},
 };
+// The options that lay marks out from the seed, which a drawing has no use for.
+static const option_id SEEDED_OPTIONS[] = {OPTION_SEED, OPTION_DENSITY, OPTION_FAMILY};
 
 // What the command line said: each option's value, or null where it was not
 // given ("" for one that takes none), and the sides.
@@ -133,8 +140,10 @@ __attribute__((format(printf, 1, 2))) static void add_help(const char *format, .
 static const char *help()
 {
 	add_help("Usage: %s %s\n", PROGRAM, SEEDED_ARGUMENTS);
+	add_help("   or: %s %s\n", PROGRAM, DRAWN_ARGUMENTS);
 	add_help("Writes a test puzzle on standard output: one of ROWS x COLS cells, each side\n"
-	         "from 1 to %d, made of marks that the seed lays out.\n\n",
+	         "from 1 to %d, made of marks that the seed lays out, or the puzzle of the\n"
+	         "answer drawn in FILE.\n\n",
 	         GRID_MAX);
 	for (const option_spec &spec : OPTIONS) {
 		char shown[HELP_COLUMN];
@@ -160,8 +169,8 @@ static void read_arguments(int argc, char **argv)
 		setter::show_help(help());
 	if (given(OPTION_VERSION))
 		setter::show_version(PROGRAM);
-	if (sides_given < 2)
-		fail("Usage: %s %s", PROGRAM, SEEDED_ARGUMENTS);
+	if (sides_given < 2 && !given(OPTION_FROM))
+		fail("Usage: %s %s, or %s %s", PROGRAM, SEEDED_ARGUMENTS, PROGRAM, DRAWN_ARGUMENTS);
 }
 
 // --- The values ------------------------------------------------------------------
@@ -271,6 +280,21 @@ static setter::puzzle_request read_request()
 	return request;
 }
 
+// A drawing sets the size and the marks: nothing on the command line may
+// seem to choose either.
+static const char *drawing_path()
+{
+	const char *path = option_values[OPTION_FROM];
+	if (sides_given > 0)
+		fail("Unexpected argument '%s': --from takes the size from the drawing", sides[0]);
+	for (option_id id : SEEDED_OPTIONS)
+		if (given(id))
+			fail("The option %s has no use with --from, whose drawing is the answer", OPTIONS[id].name);
+	if (path[0] == '\0')
+		fail("The option --from needs a file name");
+	return path;
+}
+
 // --- The answer's place ----------------------------------------------------------
 
 // Whether path names the file that standard output writes to. The answer is
@@ -301,6 +325,25 @@ static const char *answer_path()
 	if (is_standard_output(path))
 		fail("The answer file %s is standard output, where the puzzle goes: give the answer a file of its own", path);
 	return path;
+}
+
+// --- The puzzle --------------------------------------------------------------------
+
+// The drawing is an answer: --unique can only find whether it is the only one.
+static void make_drawn_puzzle(const char *path)
+{
+	setter::read_drawing(path);
+	setter::count_digits();
+	set_fault_class(VERDICT_PUZZLE_FAULT);
+	if (!given(OPTION_UNIQUE))
+		return;
+	const setter::answer_count answers = setter::solve_puzzle().answers;
+	if (answers == setter::MANY_ANSWERS)
+		fail("The drawing %s has more than one answer, which --unique refuses: other marks, which can differ from "
+		     "its own only along a side that leaves 2 when divided by 3, fit its digits too",
+		     path);
+	if (answers == setter::NO_ANSWER)
+		fail("The solver finds no answer to the digits of the drawing %s, though its own marks are one", path);
 }
 
 // --- The files ---------------------------------------------------------------------
@@ -360,10 +403,16 @@ int main(int argc, char **argv)
 {
 	set_fault_class(VERDICT_USAGE);
 	read_arguments(argc, argv);
-	const setter::puzzle_request request = read_request();
+	const bool drawn = given(OPTION_FROM);
+	const char *drawing = drawn ? drawing_path() : nullptr;
+	const setter::puzzle_request request = drawn ? setter::puzzle_request{} : read_request();
 	const char *answer = answer_path();
-	set_fault_class(VERDICT_PUZZLE_FAULT);
-	setter::make_puzzle(request);
+	if (drawn) {
+		make_drawn_puzzle(drawing);
+	} else {
+		set_fault_class(VERDICT_PUZZLE_FAULT);
+		setter::make_puzzle(request);
+	}
 	if (answer != nullptr)
 		write_answer_file(answer);
 	write_puzzle_out(answer);
