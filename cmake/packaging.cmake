@@ -17,7 +17,8 @@ if(CMAKE_OBJCOPY)
 endif()
 
 # Manual pages are installed compressed, as Debian and most systems keep them.
-# The front ends are documented on the same page, each through a link made in
+# The front ends and the setter's tools, make-package on the search path
+# among them, are documented on the same page, each through a link made in
 # the build tree, so that the install lists the links and an uninstall from
 # install_manifest.txt removes them.
 set(GRIDCHECK_MAN_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
@@ -27,7 +28,7 @@ add_custom_command(OUTPUT ${GRIDCHECK_MAN_GZ}
   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/man/gridcheck.1 > ${GRIDCHECK_MAN_GZ}
   DEPENDS man/gridcheck.1 VERBATIM)
 set(GRIDCHECK_MAN_LINKS)
-foreach(program IN LISTS GRIDCHECK_PROGRAMS)
+foreach(program IN LISTS GRIDCHECK_PROGRAMS ITEMS gridcheck-make-package)
   if(NOT program STREQUAL "gridcheck")
     set(link ${GRIDCHECK_MAN_DIR}/${program}.1.gz)
     add_custom_command(OUTPUT ${link}

@@ -18,9 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "model.h"
 #include "picture_reader.h"
 
 namespace fs = std::filesystem;
+
+extern char **environ;
 
 namespace {
 
@@ -64,11 +67,46 @@ RunResult generate(const std::vector<std::string> &args, const std::string &bina
 }
 
 struct BadCall {
-	const char *name;
+	std::string name;
 	std::vector<std::string> args;
-	const char *says;
+	std::string says;
 	int status = 2;
 };
+
+// Every side outside 1 to 600, however it is written, on either side.
+struct BadSide {
+	const char *name;
+	const char *text;
+	const char *says;
+};
+
+const BadSide BAD_SIDES[] = {
+    {"Zero", "0", "must be a whole number from 1 to 600, not '0'"},
+    {"Past600", "601", "must be a whole number from 1 to 600, not '601'"},
+    {"SixThousand", "6000", "must be a whole number from 1 to 600, not '6000'"},
+    {"LeadingZero", "0600", "must be written without a leading zero, not '0600'"},
+    {"ZeroZero", "00", "must be a whole number from 1 to 600, not '00'"},
+    {"LeadingZeroOfOne", "01", "must be written without a leading zero, not '01'"},
+    {"Plus", "+5", "must be a whole number from 1 to 600, not '+5'"},
+    {"MinusOne", "-1", "must be a whole number from 1 to 600, not '-1'"},
+    {"Exponent", "1e3", "must be a whole number from 1 to 600, not '1e3'"},
+    {"LeadingBlank", " 5", "must be a whole number from 1 to 600, not ' 5'"},
+    {"TrailingBlank", "5 ", "must be a whole number from 1 to 600, not '5 '"},
+    {"Empty", "", "must be a whole number from 1 to 600, not ''"},
+    {"Huge", "99999999999999999999", "must be a whole number from 1 to 600, not '99999999999999999999'"},
+};
+
+std::vector<BadCall> bad_side_calls()
+{
+	std::vector<BadCall> calls;
+	for (const BadSide &side : BAD_SIDES) {
+		calls.push_back({std::string("Rows") + side.name, {side.text, "5", "--seed", "1"},
+		                 std::string("ROWS ") + side.says});
+		calls.push_back({std::string("Cols") + side.name, {"5", side.text, "--seed", "1"},
+		                 std::string("COLS ") + side.says});
+	}
+	return calls;
+}
 
 std::vector<BadCall> bad_calls()
 {
@@ -116,7 +154,27 @@ std::vector<BadCall> bad_calls()
 	    {"EmptyAnswerName", {"5", "5", "--seed", "1", "--answer="}, "The option --answer needs a file name"},
 	    {"AnswerInNoFolder", {"5", "5", "--seed", "1", "--answer", "no-such-folder/a.ans"},
 	     "Can't write the answer file no-such-folder/a.ans: No such file or directory", 1},
+	    {"HelpWithValue", {"--help=all"}, "The option --help takes no value"},
+	    {"VersionTwice", {"--version", "--version"}, "The option --version is given twice"},
+	    {"FromWithSides", {"--from", "d.txt", "5", "5"}, "Unexpected argument '5': --from takes the size from the drawing"},
+	    {"FromWithSeed", {"--from", "d.txt", "--seed", "1"},
+	     "The option --seed has no use with --from, whose drawing is the answer"},
+	    {"FromWithDensity", {"--density=0.5", "--from", "d.txt"},
+	     "The option --density has no use with --from, whose drawing is the answer"},
+	    {"FromWithFamily", {"--from", "d.txt", "--family", "random"},
+	     "The option --family has no use with --from, whose drawing is the answer"},
+	    {"FromWithoutName", {"--from="}, "The option --from needs a file name"},
+	    {"FromWithoutValue", {"--from"}, "The option --from needs a value"},
+	    {"FromTwice", {"--from", "a.txt", "--from", "b.txt"}, "The option --from is given twice"},
+	    {"FromNoFile", {"--from", "no-such-drawing.txt"},
+	     "Can't open the drawing no-such-drawing.txt: No such file or directory"},
 	};
+}
+
+// A case is shown by its name where it fails.
+void PrintTo(const BadCall &call, std::ostream *out)
+{
+	*out << call.name;
 }
 
 class GeneratorRefuses : public testing::TestWithParam<BadCall> {};
@@ -129,7 +187,7 @@ TEST_P(GeneratorRefuses, WithOneLine)
 	TempDir dir;
 	const std::string answer = dir.path + "/answer.ans";
 	std::vector<std::string> args{"--answer", answer};
-	if (call.name == std::string("EmptyAnswerName") || call.name == std::string("AnswerInNoFolder"))
+	if (call.name == "EmptyAnswerName" || call.name == "AnswerInNoFolder")
 		args.clear();
 	args.insert(args.end(), call.args.begin(), call.args.end());
 	const RunResult run = run_program_in(dir.path, program("gridcheck-generator"),
@@ -149,6 +207,7 @@ std::string bad_call_name(const testing::TestParamInfo<BadCall> &param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generator, GeneratorRefuses, testing::ValuesIn(bad_calls()), bad_call_name);
+INSTANTIATE_TEST_SUITE_P(Sides, GeneratorRefuses, testing::ValuesIn(bad_side_calls()), bad_call_name);
 
 // The puzzle passes the kit's input validator as a judge runs it, and the
 // answer file the checker.
@@ -194,21 +253,70 @@ TEST(Generator, SameArgumentsSameBytes)
 	                                                          .out);
 }
 
-// The calls that the determinism of every build is shown on: every family,
-// the largest and the narrowest grids, and the largest seed.
-const std::vector<std::vector<std::string>> SHOWN_CALLS = {
-    {"1", "1", "--seed", "0"},
-    {"600", "600", "--seed", "5"},
-    {"599", "599", "--seed", "7", "--unique"},
-    {"600", "600", "--seed", "9", "--family", "clusters", "--density", "0.3"},
-    {"599", "600", "--seed", "3", "--family", "ambiguous", "--density", "0.7"},
-    {"1", "600", "--seed", "18446744073709551615", "--family", "checkerboard"},
-    {"600", "1", "--seed", "2", "--family", "row-stripes"},
-    {"300", "452", "--seed", "11", "--family", "column-stripes", "--unique"},
-    {"5", "5", "--seed", "4", "--unique", "--density", "0.25"},
-    {"600", "600", "--seed", "1", "--family", "marked", "--unique"},
-    {"2", "600", "--seed", "6", "--family", "blank"},
+// FNV-1a of 64 bits: a digest short enough for a table, which any change of
+// the bytes changes with all but certainty.
+uint64_t digest_of(const std::string &bytes)
+{
+	uint64_t hash = 0xcbf29ce484222325;
+	for (char byte : bytes) {
+		hash ^= static_cast<unsigned char>(byte);
+		hash *= 0x100000001b3;
+	}
+	return hash;
+}
+
+std::string hex_of(uint64_t value)
+{
+	char text[19];
+	snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
+	return text;
+}
+
+// The calls whose bytes are pinned: every family, the README's example, the
+// smallest, the largest and the narrowest grids, --unique where it mends the
+// marks and where it need not, a density at its smallest, and the largest
+// seed, each with the digests of the puzzle and of the answer it writes. A
+// setter regenerates data from seeds, so a change of these bytes is a new
+// version of the generator, with its entry in the changelog: a test that
+// fails here prints the digests that the build writes now.
+struct PinnedCall {
+	std::vector<std::string> args;
+	uint64_t puzzle;
+	uint64_t answer;
 };
+
+const std::vector<PinnedCall> PINNED_CALLS = {
+    {{"3", "5", "--seed", "7"}, 0x068f37271e623d1b, 0x0e3853ae5b1c9331},
+    {{"1", "1", "--seed", "0"}, 0xe4d8bed63af26750, 0x095d9e07b5e99037},
+    {{"600", "600", "--seed", "5"}, 0xeb1bad86a849518c, 0xbf815a7a4994a243},
+    {{"599", "599", "--seed", "7", "--unique"}, 0x7640d0e0f4a6742b, 0xb2d0ede83c80826f},
+    {{"5", "5", "--seed", "4", "--unique", "--density", "0.25"}, 0x4ec08bf7899d2371, 0xbc83b8caf8405c31},
+    {{"600", "600", "--seed", "12", "--density", "0.000000001"}, 0xbd67611a800055b7, 0xdd7fb5e37ab0fc65},
+    {{"600", "600", "--seed", "9", "--family", "clusters", "--density", "0.3"}, 0xd231d53a1d367eb5,
+     0x9f019eeb6c5f6703},
+    {{"40", "50", "--seed", "2", "--family", "clusters"}, 0xb1875bb7fed41647, 0xa88a78a11a018675},
+    {{"599", "600", "--seed", "3", "--family", "ambiguous", "--density", "0.7"}, 0x58065df2985df410,
+     0xeacd6d257551edcd},
+    {{"5", "5", "--seed", "1", "--family", "ambiguous"}, 0x54ead07c1611253c, 0x7fe054eb8a0388c7},
+    {{"1", "600", "--seed", "18446744073709551615", "--family", "checkerboard"}, 0x84e3f39ee646137f,
+     0x30f2f11bbf41519d},
+    {{"60", "80", "--seed", "4", "--family", "checkerboard"}, 0x03fbfbfe1e6f8069, 0xaf78b280d5773005},
+    {{"600", "1", "--seed", "2", "--family", "row-stripes"}, 0xc180d4115946bf34, 0xf8a82df9f7b5bba5},
+    {{"60", "80", "--seed", "3", "--family", "row-stripes"}, 0x49b6f180c0e01e5d, 0xb2088be3800d5145},
+    {{"300", "452", "--seed", "11", "--family", "column-stripes", "--unique"}, 0x8889d6236e91a821,
+     0xcbaeaa0886ae5a05},
+    {{"1", "600", "--seed", "8", "--family", "column-stripes"}, 0x4157d3e61b84f4c1, 0x726d12814e62aebd},
+    {{"600", "600", "--seed", "1", "--family", "marked", "--unique"}, 0x5b0283d7d3efe2a3, 0xca62ff54030c3f65},
+    {{"2", "600", "--seed", "6", "--family", "blank"}, 0xa49fa32da202978b, 0x9f1d3e1fa16c5f55},
+};
+
+std::string shown_call(const std::vector<std::string> &args)
+{
+	std::string shown;
+	for (const std::string &arg : args)
+		shown += (shown.empty() ? "" : " ") + arg;
+	return shown;
+}
 
 struct Generated {
 	std::string puzzle;
@@ -239,6 +347,30 @@ Generated generated_by(const Build &build, const std::vector<std::string> &call)
 	return {run.out, read_file(answer)};
 }
 
+// The build's bytes for every pinned call, held to the table's digests.
+void expect_pinned_bytes(const Build &build)
+{
+	for (const PinnedCall &call : PINNED_CALLS) {
+		const Generated made = generated_by(build, call.args);
+		const uint64_t puzzle = digest_of(made.puzzle);
+		const uint64_t answer = digest_of(made.answer);
+		EXPECT_TRUE(puzzle == call.puzzle && answer == call.answer)
+		    << build.label << " " << shown_call(call.args) << " now writes " << hex_of(puzzle) << ", "
+		    << hex_of(answer);
+	}
+}
+
+TEST(Generator, PinnedBytes)
+{
+	expect_pinned_bytes({"cmake", program("gridcheck-generator")});
+}
+
+// The README's example, whose digits it shows.
+TEST(Generator, ReadmeExample)
+{
+	EXPECT_EQ(generate({"3", "5", "--seed", "7"}).out, "3 5\n35442\n46442\n34221\n");
+}
+
 std::vector<Build> single_source_builds()
 {
 	std::vector<Build> builds;
@@ -251,34 +383,22 @@ std::vector<Build> single_source_builds()
 }
 
 // The kit's source, built by each compiler at hand, and for Windows, writes
-// the bytes of the program CMake builds, line feeds and all.
+// the pinned bytes, line feeds and all, as the program CMake builds does.
 TEST(Generator, EveryBuildWritesTheSameBytes)
 {
 	const std::vector<Build> builds = single_source_builds();
 	ASSERT_FALSE(builds.empty()) << "no compiler built the kit's single source";
-	const Build cmake_build = {"cmake", program("gridcheck-generator")};
-	for (const std::vector<std::string> &call : SHOWN_CALLS) {
-		std::string shown;
-		for (const std::string &arg : call)
-			shown += " " + arg;
-		const Generated reference = generated_by(cmake_build, call);
-		ASSERT_FALSE(reference.puzzle.empty()) << shown;
-		EXPECT_EQ(generated_by(cmake_build, call).puzzle, reference.puzzle) << shown;
-		for (const Build &build : builds) {
-			const Generated single = generated_by(build, call);
-			EXPECT_EQ(single.puzzle, reference.puzzle) << build.label << shown;
-			EXPECT_EQ(single.answer, reference.answer) << build.label << shown;
-		}
-	}
+	for (const Build &build : builds)
+		expect_pinned_bytes(build);
 }
 
 TEST(Generator, FilesPassTheValidatorAndTheChecker)
 {
 	TempDir dir;
-	for (const std::vector<std::string> &call : SHOWN_CALLS) {
+	for (const PinnedCall &call : PINNED_CALLS) {
 		const std::string puzzle = dir.path + "/puzzle.in";
 		const std::string answer = dir.path + "/answer.ans";
-		std::vector<std::string> args = call;
+		std::vector<std::string> args = call.args;
 		args.insert(args.end(), {"--answer", answer});
 		const RunResult run = generate(args, program("gridcheck-generator"), puzzle);
 		ASSERT_EQ(exit_code(run), 0) << run.err;
@@ -321,6 +441,534 @@ TEST(Generator, LostPuzzleLeavesAFileThatWasThere)
 	    generate({"4", "4", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), STDOUT_CLOSED);
 	EXPECT_EQ(exit_code(run), 1) << run.err;
 	EXPECT_TRUE(fs::exists(answer));
+}
+
+// --- Help and version ---------------------------------------------------------------
+
+const std::string PROJECT_VERSION = GRIDCHECK_PROJECT_VERSION;
+
+// --help lists every option and family, wherever it stands, and --version
+// names the program and the build's version; both on standard output.
+TEST(Generator, HelpAndVersion)
+{
+	const char *const shown[] = {"--seed N", "--density P", "--family NAME", "--from FILE", "--unique",
+	                             "--answer FILE", "--help", "--version", "random", "blank", "marked",
+	                             "row-stripes", "column-stripes", "checkerboard", "clusters", "ambiguous"};
+	for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+	         {"--help"},
+	         {"600", "600", "--seed", "1", "--help"},
+	         {"--seed", "1", "--help"},
+	         {"--from", "no-such-drawing", "--help"}}) {
+		const RunResult run = generate(args);
+		EXPECT_EQ(exit_code(run), 0) << run.err;
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.out.rfind("Usage: gridcheck-generator ROWS COLS --seed N", 0), 0u) << run.out;
+		EXPECT_NE(run.out.find("\n   or: gridcheck-generator --from FILE"), std::string::npos) << run.out;
+		for (const char *text : shown)
+			EXPECT_NE(run.out.find(text), std::string::npos) << text;
+	}
+	const RunResult version = generate({"--version"});
+	EXPECT_EQ(exit_code(version), 0);
+	EXPECT_EQ(version.out, "gridcheck-generator " + PROJECT_VERSION + "\n");
+	EXPECT_EQ(version.err, "");
+	// What cannot be written is said by the status alone.
+	if (fs::exists("/dev/full")) {
+		for (const char *option : {"--help", "--version"}) {
+			const std::vector<std::string> args = {option};
+			EXPECT_EQ(exit_code(generate(args, program("gridcheck-generator"), "/dev/full")), 1) << option;
+		}
+	}
+}
+
+// --- The answer file ------------------------------------------------------------------
+
+// The names in a folder, in byte order.
+std::vector<std::string> names_in(const std::string &dir)
+{
+	std::vector<std::string> names;
+	for (const auto &entry : fs::directory_iterator(dir))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+const std::string DRAWN = "X..X\n.X..\n..X.\n";
+
+// The answer cannot go to the file that standard output goes to: it would
+// take the file's place, and the puzzle would go on into a file that no name
+// leads to, or into one pipe behind the answer. A terminal or the null
+// device loses neither. A drawn puzzle is refused alike.
+TEST(Generator, AnswerWherePuzzleGoes)
+{
+	struct Place {
+		const char *name;
+		std::string answer;  // in the case's folder, or the system's path
+		std::string out;     // in the case's folder, the system's path, or "" for the test's pipe
+		const char *link;    // how the answer's name leads to out: "", "symbolic" or "hard"
+		bool refused;
+	};
+	const Place places[] = {
+	    {"SameFile", "f", "f", "", true},
+	    {"SymbolicLinkToIt", "g", "f", "symbolic", true},
+	    {"HardLinkToIt", "g", "f", "hard", true},
+	    {"DevStdoutIntoAPipe", "/dev/stdout", "", "", true},
+	    {"DevStdoutIntoTheNullDevice", "/dev/stdout", "/dev/null", "", false},
+	    {"AnotherFile", "a", "f", "", false},
+	};
+	for (const bool drawn : {false, true})
+		for (const Place &place : places) {
+			TempDir dir;
+			const std::string drawing = dir.path + "/d.txt";
+			write_file(drawing, DRAWN);
+			const std::string out = place.out.empty() || place.out[0] == '/' ? place.out : dir.path + "/" + place.out;
+			const std::string answer = place.answer[0] == '/' ? place.answer : dir.path + "/" + place.answer;
+			if (out.rfind(dir.path, 0) == 0)
+				write_file(out, "");
+			if (place.link == std::string("symbolic"))
+				fs::create_symlink(out, answer);
+			if (place.link == std::string("hard"))
+				fs::create_hard_link(out, answer);
+			std::vector<std::string> args = drawn ? std::vector<std::string>{"--from", drawing}
+			                                      : std::vector<std::string>{"3", "4", "--seed", "1"};
+			args.insert(args.end(), {"--answer", answer});
+			const RunResult run = generate(args, program("gridcheck-generator"), out);
+			const std::string label = std::string(place.name) + (drawn ? " drawn" : "");
+			if (!place.refused) {
+				EXPECT_EQ(exit_code(run), 0) << label << ": " << run.err;
+				continue;
+			}
+			EXPECT_EQ(exit_code(run), 2) << label;
+			expect_one_line_refusal(run, "The answer file " + answer + " is standard output, where the puzzle goes");
+			if (!out.empty()) {
+				EXPECT_EQ(read_file(out), "") << label;
+			}
+		}
+}
+
+// An answer that is there already stays as it was when the new one cannot
+// be written whole, with nothing left beside it.
+const std::string OLD_ANSWER = "X.\n.X\n";
+
+void expect_old_answer_alone(const std::string &dir, const std::string &answer)
+{
+	EXPECT_EQ(read_file(answer), OLD_ANSWER);
+	EXPECT_EQ(names_in(dir), std::vector<std::string>{"a.ans"});
+}
+
+// The program found on the search path, or "".
+std::string found_on_path(const std::string &name)
+{
+	const char *path = getenv("PATH");
+	for (const std::string &dir : split(path != nullptr ? path : "", ':'))
+		if (access((dir + "/" + name).c_str(), X_OK) == 0)
+			return dir + "/" + name;
+	return "";
+}
+
+// strace, where it is installed and may trace a program here: its child or,
+// detached, its parent, which a system may forbid.
+std::string usable_strace(bool detached)
+{
+	const std::string strace = found_on_path("strace");
+	std::vector<std::string> argv = {"strace", "-qq", "-o", "/dev/null", "/bin/true"};
+	if (detached)
+		argv.insert(argv.begin() + 1, "-D");
+	if (strace.empty() || !exited_cleanly(run_program(strace, argv)))
+		return "";
+	return strace;
+}
+
+// This process's environment, where a traced program's sanitizer looks for
+// no leaks, which it cannot do under a tracer.
+std::vector<std::string> traced_environment()
+{
+	std::vector<std::string> env;
+	for (char **setting = environ; *setting != nullptr; ++setting)
+		if (std::string(*setting).rfind("ASAN_OPTIONS=", 0) != 0)
+			env.push_back(*setting);
+	env.push_back("ASAN_OPTIONS=detect_leaks=0");
+	return env;
+}
+
+TEST(Generator, FileSizeLimitKeepsTheOldAnswer)
+{
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	const RunResult run = run_program("/bin/sh", {"sh", "-c", "ulimit -f 64 && exec \"$0\" \"$@\"",
+	                                              program("gridcheck-generator"), "600", "600", "--seed", "1",
+	                                              "--answer", answer});
+	EXPECT_EQ(exit_code(run), 1);
+	expect_one_line_refusal(run, "Can't write the answer file " + answer + ": File too large");
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// The disk is full for the answer's first write, as the system reports it.
+TEST(Generator, FullDiskKeepsTheOldAnswer)
+{
+	const std::string strace = usable_strace(false);
+	if (strace.empty())
+		GTEST_SKIP() << "no strace that can trace a program here";
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	const std::vector<std::string> env = traced_environment();
+	const RunResult run =
+	    run_program(strace,
+	                {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:error=ENOSPC:when=1",
+	                 program("gridcheck-generator"), "600", "600", "--seed", "1", "--answer", answer},
+	                "/dev/null", &env);
+	EXPECT_EQ(exit_code(run), 1);
+	expect_one_line_refusal(run, "Can't write the answer file " + answer + ": No space left on device");
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// Each write of the answer is slowed, so that the run is ended while its
+// temporary is there and half written: the old answer stays, whole, and the
+// temporary goes with the run.
+TEST(Generator, EndedMidWriteKeepsTheOldAnswer)
+{
+	const std::string strace = usable_strace(true);
+	if (strace.empty())
+		GTEST_SKIP() << "no strace that can trace a program here";
+	TempDir dir;
+	const std::string answer = dir.path + "/a.ans";
+	write_file(answer, OLD_ANSWER);
+	// With -D the generator is the shell's own child, which the signal is for.
+	const std::string script = "\"$0\" -D -qq -o /dev/null -e trace=write -e inject=write:delay_enter=100000 "
+	                           "\"$1\" 600 600 --seed 1 --answer \"$2/a.ans\" >/dev/null &\n"
+	                           "pid=$!\n"
+	                           "tries=0\n"
+	                           "until ls -A \"$2\" | grep -q '\\.part$'; do\n"
+	                           "  tries=$((tries + 1)); [ $tries -lt 1000 ] || { kill $pid; exit 3; }; sleep 0.01\n"
+	                           "done\n"
+	                           "kill -TERM $pid\n"
+	                           "wait $pid\n"
+	                           "echo \"ended with $?\"\n";
+	const std::vector<std::string> env = traced_environment();
+	const RunResult run = run_program("/bin/sh", {"sh", "-c", script, strace, program("gridcheck-generator"), dir.path},
+	                                  "/dev/null", &env);
+	EXPECT_EQ(run.out, "ended with 143\n") << run.err;
+	expect_old_answer_alone(dir.path, answer);
+}
+
+// A link at the answer's name is replaced, and what it leads to is left alone.
+TEST(Generator, LinkAtTheAnswersName)
+{
+	TempDir dir;
+	const std::string theirs = dir.path + "/theirs.txt";
+	const std::string answer = dir.path + "/a.ans";
+	const std::string puzzle = dir.path + "/p.in";
+	write_file(theirs, OLD_ANSWER);
+	fs::create_symlink("theirs.txt", answer);
+	const RunResult run = generate({"4", "5", "--seed", "1", "--answer", answer}, program("gridcheck-generator"), puzzle);
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(read_file(theirs), OLD_ANSWER);
+	EXPECT_FALSE(fs::is_symlink(answer));
+	expect_valid_pair(puzzle, answer);
+}
+
+// --- Drawings ------------------------------------------------------------------------
+
+Rows rows_of(const std::string &answer)
+{
+	return split(answer, '\n');
+}
+
+std::string text_of(const Rows &rows)
+{
+	std::string text;
+	for (const std::string &row : rows)
+		text += row + "\n";
+	return text;
+}
+
+// The puzzle of an answer, by the tests' own count of its blocks.
+std::string puzzle_of(const Rows &answer)
+{
+	return std::to_string(answer.size()) + " " + std::to_string(answer[0].size()) + "\n" +
+	       text_of(expected_digits(answer));
+}
+
+std::string pbm_header(const char *magic, const Rows &rows)
+{
+	return std::string(magic) + "\n" + std::to_string(rows[0].size()) + " " + std::to_string(rows.size()) + "\n";
+}
+
+std::string as_plain_pbm(const Rows &rows)
+{
+	std::string image = pbm_header("P1", rows);
+	for (const std::string &row : rows) {
+		for (char cell : row)
+			image += cell == 'X' ? "1 " : "0 ";
+		image += "\n";
+	}
+	return image;
+}
+
+// Each row in whole bytes, its first pixel in the highest bit; the bits past
+// the row's end, which mean nothing, set where asked.
+std::string as_raw_pbm(const Rows &rows, bool padding_set)
+{
+	std::string image = pbm_header("P4", rows);
+	for (const std::string &row : rows)
+		for (size_t at = 0; at < row.size(); at += 8) {
+			unsigned byte = 0;
+			for (size_t bit = 0; bit < 8; ++bit)
+				if (at + bit < row.size() ? row[at + bit] == 'X' : padding_set)
+					byte |= 0x80u >> bit;
+			image += static_cast<char>(byte);
+		}
+	return image;
+}
+
+// Drawn, in every form, the answers of the pinned calls give back their
+// puzzles and answers byte for byte, at every shape from 1 x 1 to 600 x 600;
+// --unique keeps a drawing of one answer and refuses one of many.
+TEST(Generator, DrawingsOfGeneratedAnswers)
+{
+	const Build cmake_build = {"cmake", program("gridcheck-generator")};
+	for (const PinnedCall &call : PINNED_CALLS) {
+		const Generated made = generated_by(cmake_build, call.args);
+		const Rows rows = rows_of(made.answer);
+		const bool unique = std::count(call.args.begin(), call.args.end(), "--unique") > 0;
+		const bool ambiguous = std::count(call.args.begin(), call.args.end(), "ambiguous") > 0;
+		for (const std::string &drawing :
+		     {made.answer, as_plain_pbm(rows), as_raw_pbm(rows, false), as_raw_pbm(rows, true)}) {
+			TempDir dir;
+			write_file(dir.path + "/d", drawing);
+			std::vector<std::string> args = {"--from", dir.path + "/d"};
+			if (unique || ambiguous)
+				args.push_back("--unique");
+			const std::string shown = shown_call(call.args) + " drawn as " + drawing.substr(0, 2);
+			if (ambiguous) {
+				const RunResult run = generate(args);
+				EXPECT_EQ(exit_code(run), 1) << shown;
+				expect_one_line_refusal(run, "The drawing " + dir.path + "/d has more than one answer");
+				continue;
+			}
+			const Generated drawn = generated_by(cmake_build, args);
+			EXPECT_TRUE(drawn.puzzle == made.puzzle && drawn.answer == made.answer) << shown;
+		}
+	}
+}
+
+const Rows EXAMPLE = {"X..X", ".X..", "..X."};
+// Two bytes a row in a raw image, the second holding pixels and bits that mean nothing.
+const Rows TWO_BYTES_WIDE = {"X........X", ".X......X."};
+
+struct GoodDrawing {
+	const char *name;
+	std::string bytes;
+	Rows answer;
+};
+
+std::vector<GoodDrawing> good_drawings()
+{
+	using namespace std::string_literals;
+	return {
+	    {"Rows", "X..X\n.X..\n..X.\n", EXAMPLE},
+	    {"RowsCrlfBlanksAndNoLastLineFeed", "X..X\r\n.X..  \t\r\n..X.", EXAMPLE},
+	    {"RowsThenWhitespace", "X..X\n.X..\n..X.\n\n \t\n\v\f  ", EXAMPLE},
+	    {"OneCell", "X", {"X"}},
+	    {"OneBlankCell", ".\n", {"."}},
+	    {"Plain", "P1\n4 3\n1001\n0100\n0010\n", EXAMPLE},
+	    {"PlainOnOneLine", "P1 4 3 100101000010", EXAMPLE},
+	    {"PlainCommentsAndCrlf", "P1 # drawn by hand\r\n#\r\n4 # wide\r\n3\r\n1 0 0 1\r\n0100 # a row\r\n 0 0 1 0\r\n",
+	     EXAMPLE},
+	    {"PlainCommentInsideANumber", "P1\n4 #three\n3 100101000010\n", EXAMPLE},
+	    {"Raw", "P4\n4 3\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawPaddingBitsSet", "P4\n4 3\n\x9f\x4f\x2f"s, EXAMPLE},
+	    {"RawCommentEndsTheHeader", "P4 #made\n4\t3#then the raster\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawCarriageReturnEndsTheHeader", "P4\r4 3\r\x90\x40\x20"s, EXAMPLE},
+	    {"RawCommentEndedByCarriageReturn", "P4 #made\r4 3\n\x90\x40\x20"s, EXAMPLE},
+	    {"RawThenWhitespace", "P4\n4 3\n\x90\x40\x20\n\n"s, EXAMPLE},
+	    {"RawTwoBytesARow", "P4\n10 2\n\x80\x40\x40\x80"s, TWO_BYTES_WIDE},
+	    {"RawTwoBytesARowPaddingSet", "P4\n10 2\n\x80\x7f\x40\xbf"s, TWO_BYTES_WIDE},
+	    {"Widest", std::string(600, 'X') + "\n", {std::string(600, 'X')}},
+	};
+}
+
+void PrintTo(const GoodDrawing &drawing, std::ostream *out)
+{
+	*out << drawing.name;
+}
+
+class GoodDrawings : public testing::TestWithParam<GoodDrawing> {};
+
+TEST_P(GoodDrawings, MakeTheirPuzzles)
+{
+	const GoodDrawing &drawing = GetParam();
+	TempDir dir;
+	write_file(dir.path + "/d", drawing.bytes);
+	const RunResult run = generate({"--from", dir.path + "/d", "--answer", dir.path + "/a"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	EXPECT_EQ(run.out, puzzle_of(drawing.answer));
+	EXPECT_EQ(read_file(dir.path + "/a"), text_of(drawing.answer));
+}
+
+std::string good_drawing_name(const testing::TestParamInfo<GoodDrawing> &param)
+{
+	return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, GoodDrawings, testing::ValuesIn(good_drawings()), good_drawing_name);
+
+TEST(Drawing, ExamplePuzzle)
+{
+	const RunResult run = generate({"--from", std::string(GRIDCHECK_EXAMPLES_DIR) + "/answer.txt"});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.out, read_file(std::string(GRIDCHECK_EXAMPLES_DIR) + "/puzzle.txt"));
+}
+
+std::string repeated(const std::string &text, int times)
+{
+	std::string all;
+	for (int i = 0; i < times; ++i)
+		all += text;
+	return all;
+}
+
+struct BadDrawing {
+	const char *name;
+	std::string bytes;
+	std::string says;  // the whole line, after "Error: Drawing d "
+};
+
+std::vector<BadDrawing> bad_drawings()
+{
+	using namespace std::string_literals;
+	const std::string formats = "where a drawing is rows of X and '.', or a PBM image (P1 or P4)";
+	return {
+	    {"NotACell", "X..X\n.Xa.\n", "line 2, pos 3: a byte that is neither X nor '.'"},
+	    {"SmallX", "x\n", "line 1, pos 1: a byte that is neither X nor '.'"},
+	    {"Nul", "X.\0.\n"s, "line 1, pos 3: a byte that is neither X nor '.'"},
+	    {"ByteOfUtf8", "X.\xc3\x97\n", "line 1, pos 3: a byte that is neither X nor '.'"},
+	    {"BlankAmongCells", "X. X\n", "line 1, pos 3: whitespace where a cell belongs"},
+	    {"BlankBeforeCells", "X..X\n .X.\n", "line 2, pos 1: whitespace where a cell belongs"},
+	    {"TabAmongCells", "X..X\n.X\t.\n", "line 2, pos 3: whitespace where a cell belongs"},
+	    {"RaggedShort", "X..X\n.X.\n..X.\n", "line 2, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedShortWithBlanks", "X..X\n.X.  \n..X.\n", "line 2, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedShortAtTheEnd", "X..X\n.X..\n..X", "line 3, pos 4: the row ends after 3 cells, where line 1 has 4"},
+	    {"RaggedLong", "X..X\n.X..X\n", "line 2, pos 5: the row goes on past the 4 cells of line 1"},
+	    {"RaggedLongAfterBlank", "X..X\n.X.. X\n", "line 2, pos 6: the row goes on past the 4 cells of line 1"},
+	    {"ByteAfterRow", "X..X\n.X.. ;\n", "line 2, pos 6: a byte that is neither X nor '.'"},
+	    {"BlankLineAmongRows", "X..X\n\n..X.\n", "line 2, pos 1: a line without cells before the last row"},
+	    {"BlankLinesThenARow", "X.\n \n\t\n..\n", "line 2, pos 1: a line without cells before the last row"},
+	    {"BlankFirstLine", "\nX..X\n", "line 1, pos 1: a line without cells before the last row"},
+	    {"Empty", "", "line 1, pos 1: no row: the drawing is empty"},
+	    {"Whitespace", " \n\n\t", "line 1, pos 1: no row: the drawing is empty"},
+	    {"TooWide", std::string(601, '.') + "\n", "line 1, pos 601: a row of more than 600 cells"},
+	    {"TooTall", repeated("X\n", 601), "line 601, pos 1: more than 600 rows"},
+	    {"Png", "\x89PNG\r\n\x1a\n"s, "line 1, pos 1: a PNG image, " + formats},
+	    {"Ppm", "P6\n4 3\n255\n", "line 1, pos 1: a PPM image, " + formats},
+	    {"Pgm", "P2\n4 3\n", "line 1, pos 1: a PGM image, " + formats},
+	    {"Jpeg", "\xff\xd8\xff\xe0"s, "line 1, pos 1: a JPEG image, " + formats},
+	    {"OtherP", "P9\n", "line 1, pos 1: a byte that is neither X nor '.'"},
+	    {"MagicAlone", "P4", "line 1, pos 3: the file ends in the image's header"},
+	    {"MagicRunsOn", "P14 3\n", "line 1, pos 3: expected whitespace after the magic number"},
+	    {"NoHeight", "P1\n4", "line 2, pos 2: the file ends in the image's header"},
+	    {"NoHeightAfterComment", "P4 4 # no height\n", "line 2, pos 1: the file ends in the image's header"},
+	    {"WidthZero", "P1\n0 3\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"WidthPast600", "P1\n601 3\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"HeightPast600", "P4\n4 0601\n", "line 2, pos 3: the height must be from 1 to 600 pixels"},
+	    {"HugeWidth", "P4\n99999999999999999999 1\n", "line 2, pos 1: the width must be from 1 to 600 pixels"},
+	    {"SignedWidth", "P1\n-4 3\n", "line 2, pos 1: expected the width, a decimal number"},
+	    {"WordForHeight", "P1 4 x\n", "line 1, pos 6: expected the height, a decimal number"},
+	    {"PlainBadPixel", "P1\n4 3\n1001\n0120\n", "line 4, pos 3: a byte that is neither 0 nor 1 in the raster"},
+	    {"PlainCut", "P1\n4 3\n1001\n0100\n001\n", "line 6, pos 1: the image ends in its row 3 of 3"},
+	    {"PlainMore", "P1\n4 3\n1001\n0100\n0010\n1\n", "line 6, pos 1: more than whitespace after the image"},
+	    {"RawNoGapAfterHeight", "P4\n4 3x\x90\x40\x20"s, "line 2, pos 4: expected one whitespace after the height"},
+	    {"RawCut", "P4\n4 3\n\x90\x40"s, "line 3, pos 3: the image ends in its row 3 of 3"},
+	    {"RawCutInARow", "P4\n10 2\n\x80\x40\x40"s, "line 3, pos 4: the image ends in its row 2 of 2"},
+	    {"RawCutInTheHeader", "P4\n10 2"s, "line 2, pos 5: the file ends in the image's header"},
+	    {"RawSecondImage", "P4\n4 3\n\x90\x40\x20P4\n4 3\n\x90\x40\x20"s,
+	     "line 3, pos 4: more than whitespace after the image"},
+	};
+}
+
+void PrintTo(const BadDrawing &drawing, std::ostream *out)
+{
+	*out << drawing.name;
+}
+
+class BadDrawings : public testing::TestWithParam<BadDrawing> {};
+
+// One line that names the file, the line and the position, status 2 as for
+// any bad argument, and nothing written.
+TEST_P(BadDrawings, AreNamedWhereTheyGoWrong)
+{
+	const BadDrawing &drawing = GetParam();
+	TempDir dir;
+	write_file(dir.path + "/d", drawing.bytes);
+	const RunResult run =
+	    run_program_in(dir.path, program("gridcheck-generator"), {GENERATOR, "--from", "d", "--answer", "a"});
+	EXPECT_EQ(exit_code(run), 2);
+	EXPECT_EQ(run.out, "");
+	EXPECT_EQ(run.err, "Error: Drawing d " + drawing.says + "\n");
+	EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"d"});
+}
+
+std::string bad_drawing_name(const testing::TestParamInfo<BadDrawing> &param)
+{
+	return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, BadDrawings, testing::ValuesIn(bad_drawings()), bad_drawing_name);
+
+// A drawing that cannot be read is the system's failure: status 1, with the
+// system's reason.
+TEST(Drawing, ThatCannotBeRead)
+{
+	TempDir dir;
+	const RunResult folder = generate({"--from", dir.path});
+	EXPECT_EQ(exit_code(folder), 1);
+	expect_one_line_refusal(folder, "Can't read the drawing " + dir.path + ": Is a directory");
+	if (!fs::exists("/proc/self/mem"))
+		return;
+	const RunResult failing = generate({"--from", "/proc/self/mem"});
+	EXPECT_EQ(exit_code(failing), 1);
+	expect_one_line_refusal(failing, "Can't read the drawing /proc/self/mem: Input/output error");
+}
+
+// Every build reads a drawing as its bytes: on Windows too, a carriage
+// return and line feed in a raw image's raster are pixels, and 0x1A, where a
+// text-mode read would end the file, is one more byte. Its messages and its
+// version are the same, in lines that end as the system's text lines do.
+std::string without_carriage_returns(std::string text)
+{
+	text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+	return text;
+}
+
+TEST(Generator, EveryBuildWritesTheSameBytesFromDrawings)
+{
+	using namespace std::string_literals;
+	TempDir dir;
+	const std::string raw = dir.path + "/raw.pbm";
+	const std::string rows = dir.path + "/rows.txt";
+	write_file(raw, "P4\r\n8 3\n\r\n\x1a"s);
+	write_file(rows, "X..X\r\n.X..\r\n..X.\r\n\x1a");
+	const Build cmake_build = {"cmake", program("gridcheck-generator")};
+	const Generated raw_drawn = generated_by(cmake_build, {"--from", raw});
+	EXPECT_EQ(raw_drawn.answer, "....XX.X\n....X.X.\n...XX.X.\n");
+	const RunResult refused = generate({"--from", rows});
+	EXPECT_EQ(refused.err, "Error: Drawing " + rows + " line 4, pos 1: a byte that is neither X nor '.'\n");
+	for (const Build &build : single_source_builds()) {
+		const Generated drawn = generated_by(build, {"--from", raw});
+		EXPECT_TRUE(drawn.puzzle == raw_drawn.puzzle && drawn.answer == raw_drawn.answer) << build.label;
+		std::vector<std::string> argv;
+		if (!build.wine.empty())
+			argv.push_back(build.wine);
+		argv.insert(argv.end(), {build.program, "--from", rows});
+		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).err), refused.err) << build.label;
+		argv.resize(argv.size() - 2);
+		argv.push_back("--version");
+		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).out),
+		          "gridcheck-generator " + PROJECT_VERSION + "\n")
+		    << build.label;
+	}
 }
 
 // --- The check of a package's data ------------------------------------------------------

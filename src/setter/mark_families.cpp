@@ -233,7 +233,7 @@ static void lay_marks(const puzzle_request &request)
 	fail("No family of marks numbered %d", static_cast<int>(request.family));
 }
 
-static void count_digits()
+void count_digits()
 {
 	for (int r = 0; r < row_count; ++r)
 		for (int c = 0; c < col_count; ++c)

@@ -112,6 +112,15 @@ bool family_fits_shape(mark_family family, int rows, int cols);
 // the puzzle. A unique request whose marks leave the puzzle more than one
 // answer has them mended until it has only this one.
 void make_puzzle(const puzzle_request &request);
+// Writes the digits that mark_grid's marks count to into count_grid.
+void count_digits();
+
+// drawing.cpp: the answer that a setter drew, a puzzle's marks.
+
+// Reads the drawing in file, rows of X and '.' or a PBM image, into the
+// dimensions and mark_grid. Fails, naming the file, the line and the
+// position, where it is no drawing, as the class of fault set before.
+void read_drawing(const char *file);
 
 // conventions.cpp: what the setter's programs answer to --help and --version,
 // on standard output, after which they end with status 0.
