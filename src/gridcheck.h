@@ -122,7 +122,8 @@ check_verdict caught_verdict();
 // reason (an errno value). A device or a pipe in the place is written as it
 // stands.
 // path is the caller's own, from its command line: a link there that leads
-// to a device or a pipe, such as /dev/stdout, is followed, as it was named.
+// to a device or a pipe, or to one of the program's own descriptors, as
+// /dev/stdout does, is written through, as it was named, and never replaced.
 int write_named_file(const char *path, bool (*write)(FILE *stream, const void *what), const void *what);
 // name is the program's own, in a folder that the caller named: nothing at
 // it is followed.

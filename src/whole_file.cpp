@@ -294,16 +294,84 @@ static int write_as_it_stands(const char *path, bool (*write)(FILE *stream, cons
 }
 
 // A folder in the place is refused before anything is made beside it.
+#if defined(_WIN32)
+// Windows has no links to follow here.
+static bool is_link(const struct stat &)
+{
+	return false;
+}
+static bool names_a_descriptor(const char *)
+{
+	return false;
+}
+#else
+static bool is_link(const struct stat &place)
+{
+	return S_ISLNK(place.st_mode);
+}
+
+// As many links as the system itself follows in one path.
+constexpr int LINKS_FOLLOWED_MAX = 40;
+// Where the system keeps the links that stand for a program's own descriptors.
+static const char *const DESCRIPTOR_FOLDERS[] = {"/proc/", "/dev/fd/"};
+
+static bool is_descriptor_path(const char *path)
+{
+	for (const char *folder : DESCRIPTOR_FOLDERS)
+		if (strncmp(path, folder, strlen(folder)) == 0)
+			return true;
+	return false;
+}
+
+// Whether the link at path leads, link by link, into the links that stand
+// for the program's own descriptors, as /dev/stdout does.
+static bool names_a_descriptor(const char *path)
+{
+	char link[PATH_ROOM];
+	char target[PATH_ROOM];
+	snprintf(link, sizeof link, "%s", path);
+	for (int followed = 0; followed < LINKS_FOLLOWED_MAX; ++followed) {
+		const ssize_t len = readlink(link, target, sizeof target - 1);
+		if (len < 0)
+			return false;
+		target[len] = '\0';
+		if (is_descriptor_path(target))
+			return true;
+		const size_t folder_len = target[0] == '/' ? 0 : folder_length(link);
+		char next[PATH_ROOM];
+		const int next_len = snprintf(next, sizeof next, "%.*s%s", static_cast<int>(folder_len), link, target);
+		if (next_len < 0 || static_cast<size_t>(next_len) >= sizeof next)
+			return false;
+		memcpy(link, next, static_cast<size_t>(next_len) + 1);
+	}
+	return false;
+}
+#endif
+
+// What stands at the name decides how it is written. A folder is refused
+// before anything is made beside it. A link there is replaced, and what it
+// leads to is left as it was, but for a link of the caller's own naming
+// that leads to a device or a pipe, or to one of the program's descriptors
+// (/dev/stdout names one): that is written through, as the caller asked,
+// and a link that the whole system shares, such as /dev/stdout, is never
+// replaced.
 static int write_file(const char *path, bool follow_links, bool (*write)(FILE *stream, const void *what),
                       const void *what)
 {
 	struct stat place;
-	if (look_at(path, &place) == 0) {
-		if (S_ISDIR(place.st_mode))
-			return EISDIR;
-		if (is_special(place))
-			return write_as_it_stands(path, write, what, NO_LINK);
-		if (follow_links && stat(path, &place) == 0 && is_special(place))
+	if (look_at(path, &place) != 0)
+		return write_through_temporary(path, write, what);
+	if (S_ISDIR(place.st_mode))
+		return EISDIR;
+	if (is_special(place))
+		return write_as_it_stands(path, write, what, NO_LINK);
+	if (follow_links && is_link(place)) {
+		struct stat target;
+		const bool leads_somewhere = stat(path, &target) == 0;
+		if (names_a_descriptor(path))
+			return write_as_it_stands(path, write, what,
+			                          THROUGH_LINKS | (leads_somewhere && S_ISREG(target.st_mode) ? O_TRUNC : 0));
+		if (leads_somewhere && is_special(target))
 			return write_as_it_stands(path, write, what, THROUGH_LINKS);
 	}
 	return write_through_temporary(path, write, what);

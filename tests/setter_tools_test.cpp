@@ -668,6 +668,28 @@ TEST(Generator, LinkAtTheAnswersName)
 	expect_valid_pair(puzzle, answer);
 }
 
+// A link of the caller's naming that leads to one of the program's own
+// descriptors, as /dev/stdout does, is written through and kept: replacing
+// such a link would take /dev/stdout from every program on the system.
+TEST(Generator, LinkToADescriptorIsWrittenThroughAndKept)
+{
+	TempDir dir;
+	const std::string plain = dir.path + "/plain.ans";
+	const std::string puzzle = dir.path + "/p.in";
+	const RunResult made = generate({"4", "5", "--seed", "1", "--answer", plain}, program("gridcheck-generator"), puzzle);
+	ASSERT_EQ(exit_code(made), 0) << made.err;
+	const std::string link = dir.path + "/to-standard-error";
+	fs::create_symlink("/proc/self/fd/2", link);
+	const std::string err = dir.path + "/err.txt";
+	const RunResult run = run_program("/bin/sh",
+	                                  {"sh", "-c", "\"$0\" 4 5 --seed 1 --answer \"$1\" >\"$2\" 2>\"$3\"",
+	                                   program("gridcheck-generator"), link, puzzle, err},
+	                                  "/dev/null");
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_TRUE(fs::is_symlink(link));
+	EXPECT_EQ(read_file(err), read_file(plain));
+}
+
 // --- Drawings ------------------------------------------------------------------------
 
 Rows rows_of(const std::string &answer)
