@@ -272,6 +272,20 @@ Repair first_repair_in(const ShapeTable &table, const std::string &flat)
 	return found == table.first_repair.end() ? NO_REPAIR : found->second;
 }
 
+// Where the solver has found more than one answer, the second answer it
+// leaves must differ from the first and fit the digits too.
+testing::AssertionResult other_answer_differs(const Rows &digits)
+{
+	const Rows first = solved_marks();
+	if (!find_other_answer())
+		return testing::AssertionFailure() << grid_text(digits) << ": no second answer found";
+	const Rows second = solved_marks();
+	if (second == first || expected_digits(second) != digits)
+		return testing::AssertionFailure() << grid_text(digits) << ": the second answer, " << grid_text(second)
+		                                   << ", is the first or gives other digits";
+	return testing::AssertionSuccess();
+}
+
 // Solves the digits and holds the verdict, the repair and the answer left
 // behind to the shape's table.
 testing::AssertionResult solved_like(const ShapeTable &table, const std::string &flat, Tally &tally)
@@ -294,6 +308,8 @@ testing::AssertionResult solved_like(const ShapeTable &table, const std::string 
 	if (answers > 0 && expected_digits(solved_marks()) != digits)
 		return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind, "
 		                                   << grid_text(solved_marks()) << ", gives other digits";
+	if (answers > 1)
+		return other_answer_differs(digits);
 	return testing::AssertionSuccess();
 }
 
@@ -477,7 +493,7 @@ testing::AssertionResult judged_like_narrow(const Rows &digits, bool search_ever
 			return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind gives other digits";
 		if (repair != NO_REPAIR)
 			return testing::AssertionFailure() << grid_text(digits) << ": a repair named where none is needed";
-		return testing::AssertionSuccess();
+		return answers > 1 ? other_answer_differs(digits) : testing::AssertionSuccess();
 	}
 	if (repair != NO_REPAIR) {
 		if (repair.digit < 0 || repair.digit > 9 || repair.digit == digits[at(repair.row)][at(repair.col)] - '0' ||
@@ -832,6 +848,7 @@ TEST_P(SingularGrid, AnAnswerMovedAlongTheNullVectorMakesTwo)
 		load_puzzle(expected_digits(answer));
 		EXPECT_EQ(solve_puzzle().answers, MANY_ANSWERS) << (down ? "column " : "row ") << line;
 		EXPECT_EQ(expected_digits(solved_marks()), expected_digits(answer));
+		EXPECT_TRUE(other_answer_differs(expected_digits(answer)));
 	}
 }
 

@@ -39,6 +39,10 @@ int32_t null_entry(int k);
 // '0' to '9'), which it leaves as they were. When there is an answer, leaves
 // one of them in mark_grid.
 solve_result solve_puzzle();
+// Once solve_puzzle has found more than one answer and left one in
+// mark_grid, leaves another there in its place, which differs from it in a
+// mark of row 0 or column 0. False only where there is no other.
+bool find_other_answer();
 
 // strict_input.cpp: the puzzle as a statement promises it, with an answer.
 

@@ -677,6 +677,57 @@ static bool fits_some_answer()
 	return false;
 }
 
+// --- A second answer -----------------------------------------------------------------
+
+// The literal for the value that the answer in mark_grid gives a variable's
+// mark: the mark at (0, c) for a variable of row 0, at (r, 0) for one of
+// column 0.
+static int literal_in_answer(int literal_of_0)
+{
+	const bool top = is_top_literal(literal_of_0);
+	const int k = top ? literal_of_0 / 2 + 1 : (literal_of_0 - 2 * top_vars) / 2 + 1;
+	const int32_t mark = top ? mark_grid[0][k] : mark_grid[k][0];
+	return literal_of_0 + (mark == MARKED ? 1 : 0);
+}
+
+static void bar_literal(int literal)
+{
+	const int value = literal & 1;
+	uint8_t &barred = is_top_literal(literal) ? top_barred[literal / 2 + 1]
+	                                          : left_barred[(literal - 2 * top_vars) / 2 + 1];
+	barred = static_cast<uint8_t>(barred | 1u << value);
+}
+
+// An answer of the other corner differs from this one there. Otherwise a
+// mark of row 0 or column 0 that the 2-SAT does not force can take its
+// other value: in a 2-SAT that has solutions, a literal holds in one of them
+// exactly when it does not imply its negation, and barring the answer's
+// value of that mark leaves the instance those solutions.
+bool find_other_answer()
+{
+	const int32_t corner = mark_grid[0][0] == MARKED ? 1 : 0;
+	if (!fits_fixed_cells() || (!side_is_singular(row_count) && !side_is_singular(col_count)))
+		return false;
+	if (build_clauses(1 - corner) && satisfiable()) {
+		write_marks(1 - corner);
+		return true;
+	}
+	if (!build_clauses(corner) || !satisfiable())
+		return false;
+	close_reach();
+	for (int l = 0; l < literal_total; l += 2) {
+		const int kept = literal_in_answer(l);
+		if (bit_is_set(reach_of[component[kept ^ 1]], component[kept]))
+			continue;
+		bar_literal(kept);
+		if (!satisfiable())
+			return false;
+		write_marks(corner);
+		return true;
+	}
+	return false;
+}
+
 // --- The repair of a puzzle without an answer ------------------------------------
 //
 // A puzzle without an answer is named by a digit that, changed, gives one:
