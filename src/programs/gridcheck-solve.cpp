@@ -181,6 +181,9 @@ int main(int argc, char **argv)
 	// the program unasked.
 	keep_broken_pipes_from_killing();
 	read_puzzle();
+	// The answer is written into mark_grid, which is readied as the checker
+	// readies it for an answer it reads.
+	prepare_rows(mark_grid, row_count);
 	const setter::solve_result solved = setter::solve_puzzle();
 	if (solved.answers == setter::NO_ANSWER)
 		setter::fail_without_answer(solved);

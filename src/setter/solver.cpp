@@ -606,12 +606,17 @@ static bool every_mark_forced()
 	return true;
 }
 
+// The chosen marks of row 0, looked up once for every row that they move.
+static int32_t chosen_tops[GRID_MAX];
+
 static void write_marks(int32_t corner)
 {
+	for (int c = 0; c < col_count; ++c)
+		chosen_tops[c] = chosen_top(c);
 	for (int r = 0; r < row_count; ++r) {
 		const int32_t left = chosen_left(r);
 		for (int c = 0; c < col_count; ++c) {
-			const int32_t value = cell_value(r, c, corner, chosen_top(c), left);
+			const int32_t value = cell_value(r, c, corner, chosen_tops[c], left);
 			mark_grid[r][c] = value == 1 ? MARKED : UNMARKED;
 		}
 	}
