@@ -66,7 +66,7 @@ const char NO_FINAL_LINE_FEED[] = "the last line has no line feed";
 const char NOTHING_AFTER[] = "nothing may follow the last row";
 const char BAD_SHAPE[] = "Input file line 1: the rows and the columns must each number 1 to 600";
 const char NO_REPAIR[] = "No answer fits the digits, nor does one fit with any one digit changed";
-const char REPAIR_FORMAT[] = "No answer fits the digits, but one fits with the digit at line %d, pos %d changed to %d%n";
+const char REPAIR_FORMAT[] = "No answer fits the digits, but one fits with the digit at line %d, pos %d changed to %d";
 const char ONE_ANSWER[] = "The puzzle has exactly one answer";
 const char MANY_ANSWERS[] = "The puzzle has more than one answer";
 
@@ -467,12 +467,13 @@ Refusal read_refusal(const std::string &message, int rows, int cols)
 		refusal.no_answer = true;
 		return refusal;
 	}
-	int line = 0, pos = 0, digit = 0, end = 0;
-	if (sscanf(message.c_str(), REPAIR_FORMAT, &line, &pos, &digit, &end) != 3 ||
-	    static_cast<size_t>(end) != message.size())
+	// The numbers read back, written out again, must give the message
+	// itself: nothing before or after them, and no sign or leading zero.
+	int line = 0, pos = 0, digit = 0;
+	if (sscanf(message.c_str(), REPAIR_FORMAT, &line, &pos, &digit) != 3)
 		return refusal;
 	char again[sizeof REPAIR_FORMAT + 64];
-	snprintf(again, sizeof again, REPAIR_FORMAT, line, pos, digit, &end);
+	snprintf(again, sizeof again, REPAIR_FORMAT, line, pos, digit);
 	if (again != message || line < FIRST_ROW_LINE || line >= rows + FIRST_ROW_LINE || pos < 1 || pos > cols ||
 	    digit < 0 || digit > 9)
 		return refusal;
