@@ -1,6 +1,8 @@
 // Times the solver in process on the largest puzzles of each kind of side:
 // for each, the median and the slowest of ROUNDS runs of solve_puzzle on the
-// same digits, after one run that warms the caches.
+// same digits, after one run that warms the caches; then the same on the
+// puzzle with one digit changed so that it has no answer, where the time is
+// that of the search for the digit that repairs it.
 //
 //   solver_time [ROUNDS]
 #include <algorithm>
@@ -54,6 +56,46 @@ const char *verdict_name(answer_count answers)
 	return answers == NO_ANSWER ? "no answer" : answers == ONE_ANSWER ? "one answer" : "many answers";
 }
 
+struct Timing {
+	answer_count answers;
+	double median;
+	double slowest;
+};
+
+Timing time_solver(int rounds)
+{
+	const answer_count answers = solve_puzzle().answers;
+	std::vector<double> times;
+	for (int i = 0; i < rounds; ++i) {
+		const double start = now_ms();
+		solve_puzzle();
+		times.push_back(now_ms() - start);
+	}
+	std::sort(times.begin(), times.end());
+	return {answers, times[times.size() / 2], times.back()};
+}
+
+// The digits with one changed at a random cell, so that they have no answer.
+Rows one_digit_off(std::mt19937 &rng, const Rows &digits)
+{
+	std::uniform_int_distribution<size_t> pick_row(0, digits.size() - 1);
+	std::uniform_int_distribution<size_t> pick_col(0, digits[0].size() - 1);
+	for (;;) {
+		Rows off = digits;
+		char &digit = off[pick_row(rng)][pick_col(rng)];
+		digit = static_cast<char>(digit == '9' ? '0' : digit + 1);
+		load(off);
+		if (solve_puzzle().answers == NO_ANSWER)
+			return off;
+	}
+}
+
+void print_timing(const Workload &w, const char *what, const Timing &t)
+{
+	printf("%3d x %3d  density %.2f  %-12s  %-18s  median %7.2f ms  slowest %7.2f ms\n", w.rows, w.cols, w.density,
+	       verdict_name(t.answers), what, t.median, t.slowest);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,17 +107,11 @@ int main(int argc, char **argv)
 	}
 	std::mt19937 rng(SEED);
 	for (const Workload &w : WORKLOADS) {
-		load(expected_digits(random_answer(rng, w.rows, w.cols, w.density)));
-		const answer_count answers = solve_puzzle().answers;
-		std::vector<double> times;
-		for (int i = 0; i < rounds; ++i) {
-			const double start = now_ms();
-			solve_puzzle();
-			times.push_back(now_ms() - start);
-		}
-		std::sort(times.begin(), times.end());
-		printf("%3d x %3d  density %.2f  %-12s  median %7.2f ms  slowest %7.2f ms\n", w.rows, w.cols,
-		       w.density, verdict_name(answers), times[times.size() / 2], times.back());
+		const Rows digits = expected_digits(random_answer(rng, w.rows, w.cols, w.density));
+		load(digits);
+		print_timing(w, "as made", time_solver(rounds));
+		load(one_digit_off(rng, digits));
+		print_timing(w, "one digit changed", time_solver(rounds));
 	}
 	return 0;
 }

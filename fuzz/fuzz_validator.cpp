@@ -15,7 +15,7 @@
 // the edits are applied in turn, so that valid puzzles of every shape, and
 // puzzles one digit or one byte away from valid, are common.
 //
-// The verdict is checked three ways:
+// The verdict is checked four ways:
 // - the form: a file that breaks it must be refused with exactly the first
 //   fault's message, line and position;
 // - the answers: on shapes of at most BRUTE_FORCE_CELLS cells every answer is
@@ -25,6 +25,12 @@
 //   own answer fits, an answer that differs from it is a second one, and
 //   unless both sides are 3k + 2 cells long, whether the solver's answer is
 //   the only one is decided exactly;
+// - the repair: a puzzle refused for having no answer names a digit and what
+//   it becomes, and the puzzle so changed must have an answer, by the
+//   search on the small shapes and by the validator and the harness's own
+//   count of its answer on the others; where it names none, the search must
+//   find no one digit whose change gives an answer on the small shapes, and
+//   a structured puzzle one digit away from its own answer must be named;
 // - the solver's answer: after every acceptance, mark_grid must satisfy every
 //   digit by the harness's own count, on every shape up to 600 x 600.
 #include <algorithm>
@@ -59,7 +65,8 @@ const char LONG_ROW[] = "the row has more digits than the header says";
 const char NO_FINAL_LINE_FEED[] = "the last line has no line feed";
 const char NOTHING_AFTER[] = "nothing may follow the last row";
 const char BAD_SHAPE[] = "Input file line 1: the rows and the columns must each number 1 to 600";
-const char NO_ANSWER[] = "No answer fits the digits";
+const char NO_REPAIR[] = "No answer fits the digits, nor does one fit with any one digit changed";
+const char REPAIR_FORMAT[] = "No answer fits the digits, but one fits with the digit at line %d, pos %d changed to %d";
 const char ONE_ANSWER[] = "The puzzle has exactly one answer";
 const char MANY_ANSWERS[] = "The puzzle has more than one answer";
 
@@ -230,28 +237,34 @@ int block_marks(const Rows &marks, int r, int c)
 }
 
 // Every answer is tried, one cell at a time in row-major order; a partial
-// answer is given up once a digit whose whole block is set disagrees with it,
-// which no way of setting the remaining cells can mend. A block's last cell in
-// that order is the one below and right of its centre, held to the grid. A
-// grid wider than tall is searched turned, so that its rows are short and a
-// digit is tried soon after the first cell of its block is set.
+// answer is given up once the digits whose whole blocks are set disagree with
+// it in more places than the search spares, which no way of setting the
+// remaining cells can mend. A block's last cell in that order is the one
+// below and right of its centre, held to the grid. A grid wider than tall is
+// searched turned, so that its rows are short and a digit is tried soon after
+// the first cell of its block is set.
 struct Search {
 	Rows digits;
 	int rows = 0;
 	int cols = 0;
 	// For each cell, the digits whose blocks it completes.
 	std::vector<std::vector<std::pair<int, int>>> completes;
+	// How many digits an answer may disagree with, how many the marks set so
+	// far do, and how many answers are enough.
+	int spare = 0;
+	int disagreed = 0;
+	int enough = 2;
 	Rows marks;
 	int found = 0;
 	Rows first;
 };
 
-bool completed_digits_hold(const Search &search, int cell)
+int completed_digits_missed(const Search &search, int cell)
 {
+	int missed = 0;
 	for (const auto &[r, c] : search.completes[static_cast<size_t>(cell)])
-		if (block_marks(search.marks, r, c) != search.digits[static_cast<size_t>(r)][static_cast<size_t>(c)] - '0')
-			return false;
-	return true;
+		missed += block_marks(search.marks, r, c) != search.digits[static_cast<size_t>(r)][static_cast<size_t>(c)] - '0';
+	return missed;
 }
 
 void try_cells_from(Search &search, int cell)
@@ -264,9 +277,13 @@ void try_cells_from(Search &search, int cell)
 	char &mark = search.marks[static_cast<size_t>(cell / search.cols)][static_cast<size_t>(cell % search.cols)];
 	for (const char value : {'.', 'X'}) {
 		mark = value;
-		if (completed_digits_hold(search, cell))
+		const int missed = completed_digits_missed(search, cell);
+		if (search.disagreed + missed <= search.spare) {
+			search.disagreed += missed;
 			try_cells_from(search, cell + 1);
-		if (search.found > 1)
+			search.disagreed -= missed;
+		}
+		if (search.found >= search.enough)
 			break;
 	}
 	mark = '.';
@@ -278,10 +295,14 @@ struct Count {
 	Rows first;
 };
 
-Count count_answers(const Rows &digits)
+// How many marked grids disagree with at most spare of the digits, up to
+// enough of them.
+Count count_near_answers(const Rows &digits, int spare, int enough)
 {
 	const bool turn = digits[0].size() > digits.size();
 	Search search;
+	search.spare = spare;
+	search.enough = enough;
 	search.digits = turn ? transposed(digits) : digits;
 	search.rows = static_cast<int>(search.digits.size());
 	search.cols = static_cast<int>(search.digits[0].size());
@@ -293,10 +314,22 @@ Count count_answers(const Rows &digits)
 			search.completes[static_cast<size_t>(last)].emplace_back(r, c);
 		}
 	try_cells_from(search, 0);
-	Count count{std::min(search.found, 2), search.first};
+	Count count{std::min(search.found, enough), search.first};
 	if (turn && search.found > 0)
 		count.first = transposed(count.first);
 	return count;
+}
+
+Count count_answers(const Rows &digits)
+{
+	return count_near_answers(digits, 0, 2);
+}
+
+// Whether some one digit of a puzzle without an answer, changed, gives it
+// one: whether a marked grid disagrees with one digit alone.
+bool one_change_fits(const Rows &digits)
+{
+	return count_near_answers(digits, 1, 1).answers > 0;
 }
 
 // Two answers of a shape differ by a grid of 1, 0 and -1 whose block sums
@@ -412,30 +445,67 @@ Verdict validate(const std::string &file, int rows, int cols)
 struct Known {
 	// An answer that fits, when the harness made one.
 	const Rows *answer = nullptr;
+	// Whether the puzzle is the harness's own with one digit changed, which
+	// changed back gives it an answer again.
+	bool one_digit_off = false;
 };
 
-bool is_refusal_for_no_answer(const std::string &message, int rows, int cols)
+// A refusal for having no answer, as the harness reads it: whether it is
+// one, and the digit it names, a place in the grid and what it becomes.
+struct Refusal {
+	bool no_answer = false;
+	bool named = false;
+	int row = -1;
+	int col = -1;
+	int digit = -1;
+};
+
+Refusal read_refusal(const std::string &message, int rows, int cols)
 {
-	if (message == NO_ANSWER)
-		return true;
-	int line = 0, pos = 0, end = 0;
-	if (sscanf(message.c_str(), "No answer fits the digits around line %d, pos %d%n", &line, &pos, &end) != 2 ||
-	    static_cast<size_t>(end) != message.size())
-		return false;
-	return line >= FIRST_ROW_LINE && line < rows + FIRST_ROW_LINE && pos >= 1 && pos <= cols &&
-	       message == std::string(NO_ANSWER) + " around line " + std::to_string(line) + ", pos " +
-	                      std::to_string(pos);
+	Refusal refusal;
+	if (message == NO_REPAIR) {
+		refusal.no_answer = true;
+		return refusal;
+	}
+	// The numbers read back, written out again, must give the message
+	// itself: nothing before or after them, and no sign or leading zero.
+	int line = 0, pos = 0, digit = 0;
+	if (sscanf(message.c_str(), REPAIR_FORMAT, &line, &pos, &digit) != 3)
+		return refusal;
+	char again[sizeof REPAIR_FORMAT + 64];
+	snprintf(again, sizeof again, REPAIR_FORMAT, line, pos, digit);
+	if (again != message || line < FIRST_ROW_LINE || line >= rows + FIRST_ROW_LINE || pos < 1 || pos > cols ||
+	    digit < 0 || digit > 9)
+		return refusal;
+	refusal.no_answer = true;
+	refusal.named = true;
+	refusal.row = line - FIRST_ROW_LINE;
+	refusal.col = pos - 1;
+	refusal.digit = digit;
+	return refusal;
+}
+
+// The puzzle with the digit that the refusal names changed as it says.
+Rows repaired_digits(const Rows &digits, const Refusal &refusal)
+{
+	Rows changed = digits;
+	changed[static_cast<size_t>(refusal.row)][static_cast<size_t>(refusal.col)] = static_cast<char>('0' + refusal.digit);
+	return changed;
 }
 
 // An acceptance leaves an answer of marks and blanks that satisfies every
-// digit; a refusal of a well-formed puzzle can only say that none fits.
+// digit; a refusal of a well-formed puzzle can only say that none fits, and
+// name a digit other than the one there, or none.
 void expect_answer_or_none(const std::string &file, const Rows &digits, const Verdict &got)
 {
 	const int rows = static_cast<int>(digits.size());
 	const int cols = static_cast<int>(digits[0].size());
 	if (got.verdict != VERDICT_ACCEPTED) {
-		if (got.verdict != VERDICT_PUZZLE_FAULT || !is_refusal_for_no_answer(got.message, rows, cols))
-			mismatch(file, got, "acceptance, or \"No answer fits the digits\" with or without a place in the grid");
+		const Refusal refusal = read_refusal(got.message, rows, cols);
+		if (got.verdict != VERDICT_PUZZLE_FAULT || !refusal.no_answer)
+			mismatch(file, got, "acceptance, or \"No answer fits the digits\" with a digit to change or none");
+		if (refusal.named && repaired_digits(digits, refusal) == digits)
+			mismatch(file, got, "a named digit that is changed");
 		return;
 	}
 	if (got.message != ONE_ANSWER && got.message != MANY_ANSWERS)
@@ -456,6 +526,14 @@ void expect_search_result(const std::string &file, const Rows &digits, const Ver
 		mismatch(file, got, std::string(ONE_ANSWER) + ", with the one answer in mark_grid");
 	if (count.answers == 2 && got.message != MANY_ANSWERS)
 		mismatch(file, got, MANY_ANSWERS);
+	if (count.answers == 0) {
+		const Refusal refusal = read_refusal(got.message, static_cast<int>(digits.size()),
+		                                     static_cast<int>(digits[0].size()));
+		if (refusal.named && count_answers(repaired_digits(digits, refusal)).answers == 0)
+			mismatch(file, got, "a named digit that, changed as named, gives an answer (every answer tried)");
+		if (!refusal.named && one_change_fits(digits))
+			mismatch(file, got, "a digit named: one digit changed gives an answer (every answer tried)");
+	}
 	// The harness's two ways of telling must agree where the second is sure.
 	const Knowledge other = count.answers > 0 ? second_answer(count.first) : UNKNOWN;
 	if ((other == NONE_OTHER && count.answers != 1) || (other == OTHER_EXISTS && count.answers != 2)) {
@@ -484,6 +562,22 @@ void expect_known_answers(const std::string &file, const Verdict &got, const Kno
 		mismatch(file, got, MANY_ANSWERS);
 }
 
+// On a shape too large to search, a named digit changed as named must give
+// the validator a puzzle that it accepts, with an answer in mark_grid that
+// the harness's own count holds to the changed digits.
+void expect_repair_accepted(const std::string &file, const Rows &digits, const Verdict &got)
+{
+	const int rows = static_cast<int>(digits.size());
+	const int cols = static_cast<int>(digits[0].size());
+	const Refusal refusal = read_refusal(got.message, rows, cols);
+	if (got.verdict == VERDICT_ACCEPTED || !refusal.named)
+		return;
+	const Rows changed = repaired_digits(digits, refusal);
+	const Verdict again = validate(puzzle_text(changed), rows, cols);
+	if (again.verdict != VERDICT_ACCEPTED || expected_digits(again.marks) != changed)
+		mismatch(file, got, "a named digit that, changed as named, gives a puzzle the validator accepts");
+}
+
 // The validator's verdict on the file, which the harness has read as reading.
 void expect_verdict(const std::string &file, const Reading &reading, const Known &known)
 {
@@ -498,7 +592,11 @@ void expect_verdict(const std::string &file, const Reading &reading, const Known
 	expect_answer_or_none(file, reading.digits, got);
 	if (reading.digits.size() * reading.digits[0].size() <= BRUTE_FORCE_CELLS)
 		expect_search_result(file, reading.digits, got);
+	else
+		expect_repair_accepted(file, reading.digits, got);
 	expect_known_answers(file, got, known);
+	if (known.one_digit_off && got.verdict != VERDICT_ACCEPTED && !read_refusal(got.message, rows, cols).named)
+		mismatch(file, got, "a digit named: the harness's own answer fits with one digit changed back");
 }
 
 constexpr size_t SHAPE_SIZE = 9;
@@ -568,6 +666,16 @@ void apply_edit(Reader &input, Rows &digits, std::string &text)
 	}
 }
 
+// In how many cells two grids of one shape differ.
+size_t digits_apart(const Rows &a, const Rows &b)
+{
+	size_t apart = 0;
+	for (size_t r = 0; r < a.size(); ++r)
+		for (size_t c = 0; c < a[r].size(); ++c)
+			apart += a[r][c] != b[r][c];
+	return apart;
+}
+
 // False when the input is too short to describe a puzzle.
 bool run_structured(Reader input)
 {
@@ -589,6 +697,8 @@ bool run_structured(Reader input)
 	const Reading reading = read_strict(text);
 	if (reading.well_formed && reading.digits == made)
 		known.answer = &marks;
+	if (reading.well_formed && reading.digits.size() == made.size() && reading.digits[0].size() == made[0].size())
+		known.one_digit_off = digits_apart(reading.digits, made) == 1;
 	expect_verdict(text, reading, known);
 	return true;
 }

@@ -1382,6 +1382,7 @@ const std::string ONE = "The puzzle has exactly one answer";
 const std::string MANY = "The puzzle has more than one answer";
 const std::string VALID = "3 4\n2221\n2332\n1221\n";
 const std::string AT = "Input file line ";
+const std::string NO_ANSWER_BUT = "No answer fits the digits, but one fits with the digit at line ";
 
 const StrictCase STRICT[] = {
 	{"unique", VALID, "", ONE},
@@ -1436,11 +1437,14 @@ const StrictCase STRICT[] = {
 	{"corner_five", "2 2\n54\n44\n", AT + "2, pos 1: the digit is more than its block's size of 4", ""},
 	{"border_seven", "3 3\n464\n796\n464\n", AT + "3, pos 1: the digit is more than its block's size of 6", ""},
 	{"row_end_three", "1 3\n233\n", AT + "2, pos 3: the digit is more than its block's size of 2", ""},
-	// Puzzles that no answer fits.
-	{"no_answer_unique_side", "1 3\n202\n", "No answer fits the digits around line 2, pos 1", ""},
-	{"no_answer_singular_side", "1 2\n12\n", "No answer fits the digits around line 2, pos 2", ""},
-	{"no_answer_both_singular", "2 2\n01\n00\n", "No answer fits the digits around line 3, pos 2", ""},
-	{"no_answer_without_place", "1 5\n00100\n", "No answer fits the digits", ""},
+	// Puzzles that no answer fits, named by the first digit that, changed,
+	// gives one, or by none where no one digit does.
+	{"no_answer_unique_side", "1 3\n202\n", NO_ANSWER_BUT + "2, pos 2 changed to 3", ""},
+	{"no_answer_singular_side", "1 2\n12\n", NO_ANSWER_BUT + "2, pos 1 changed to 2", ""},
+	{"no_answer_both_singular", "2 2\n01\n00\n", NO_ANSWER_BUT + "2, pos 2 changed to 0", ""},
+	{"no_answer_digit_inside", "1 5\n00100\n", NO_ANSWER_BUT + "2, pos 3 changed to 0", ""},
+	{"no_answer_without_place", "1 5\n10001\n",
+	 "No answer fits the digits, nor does one fit with any one digit changed", ""},
 };
 
 struct StrictTableCase {

@@ -1,15 +1,19 @@
 // The solver in process: against a count of the answers by trying them all on
 // every shape of up to twelve cells, against a count row by row on narrow
-// grids, and on large grids whose answers or fault are known by how they are
-// made. Where a puzzle has no answer, the place is checked against exact
-// linear algebra on the whole grid and on each of its lines.
+// grids, and on large grids whose answers or faults are known by how they are
+// made. Where a puzzle has no answer, the digit the solver names is changed
+// as it says and the puzzle is counted again: on the small shapes the first
+// such digit in reading order is known from every answer, on the narrow ones
+// every puzzle one digit away from an answer must be named and a puzzle
+// named by none must have no one digit that repairs it, and on the large
+// ones the answer the solver finds to the repaired puzzle is recounted.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <numeric>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,14 +36,6 @@ struct Shape {
 std::string shape_name(const testing::TestParamInfo<Shape> &param)
 {
 	return std::to_string(param.param.rows) + "x" + std::to_string(param.param.cols);
-}
-
-using Place = std::pair<int, int>;
-const Place NO_PLACE{-1, -1};
-
-std::string place_text(Place place)
-{
-	return "(" + std::to_string(place.first) + ", " + std::to_string(place.second) + ")";
 }
 
 const char *verdict_text(answer_count answers)
@@ -109,6 +105,17 @@ Rows solved_marks()
 	return marks;
 }
 
+// Whether count_grid still holds the digits: the solver tries changed digits
+// in it, and must put every one back.
+bool digits_kept(const Rows &digits)
+{
+	for (int r = 0; r < height(digits); ++r)
+		for (int c = 0; c < width(digits); ++c)
+			if (count_grid[r][c] != digits[at(r)][at(c)])
+				return false;
+	return true;
+}
+
 Rows answer_from_bits(int rows, int cols, uint32_t bits)
 {
 	Rows answer(at(rows), std::string(at(cols), '.'));
@@ -134,248 +141,176 @@ Rows unflatten(int rows, int cols, const std::string &flat)
 	return grid;
 }
 
-// The digits an integer grid gives that is the answer everywhere but at one
-// cell, whose value is one more (or less) than the answer's mark there.
-Rows digits_with_cell_off(const Rows &answer, int r0, int c0, int offset)
-{
-	Rows digits = expected_digits(answer);
-	for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, height(answer) - 1); ++r)
-		for (int c = std::max(c0 - 1, 0); c <= std::min(c0 + 1, width(answer) - 1); ++c)
-			digits[at(r)][at(c)] = static_cast<char>(digits[at(r)][at(c)] + offset);
-	return digits;
-}
-
-// Exact rationals for the elimination. Any overflow fails the test rather
-// than giving a wrong expectation.
-struct Ratio {
-	int64_t num;
-	int64_t den;
+// A digit to change and what it becomes, as the solver names it.
+struct Repair {
+	int row;
+	int col;
+	int digit;
 };
 
-int64_t checked_mul(int64_t a, int64_t b)
+const Repair NO_REPAIR{-1, -1, -1};
+
+bool operator==(const Repair &a, const Repair &b)
 {
-	int64_t out = 0;
-	if (__builtin_mul_overflow(a, b, &out))
-		ADD_FAILURE() << "the linear algebra overflows";
-	return out;
+	return a.row == b.row && a.col == b.col && a.digit == b.digit;
 }
 
-int64_t checked_sub(int64_t a, int64_t b)
+bool operator!=(const Repair &a, const Repair &b)
 {
-	int64_t out = 0;
-	if (__builtin_sub_overflow(a, b, &out))
-		ADD_FAILURE() << "the linear algebra overflows";
-	return out;
+	return !(a == b);
 }
 
-int64_t checked_add(int64_t a, int64_t b)
+// Reading order, and the least digit at one place.
+bool comes_before(const Repair &a, const Repair &b)
 {
-	int64_t out = 0;
-	if (__builtin_add_overflow(a, b, &out))
-		ADD_FAILURE() << "the linear algebra overflows";
-	return out;
+	if (a.row != b.row)
+		return a.row < b.row;
+	return a.col != b.col ? a.col < b.col : a.digit < b.digit;
 }
 
-Ratio ratio(int64_t num, int64_t den)
+std::string repair_text(const Repair &repair)
 {
-	if (den < 0) {
-		num = -num;
-		den = -den;
-	}
-	const int64_t g = std::gcd(num, den);
-	return {num / g, den / g};
+	if (repair == NO_REPAIR)
+		return "no digit";
+	return "(" + std::to_string(repair.row) + ", " + std::to_string(repair.col) + ") as " +
+	       std::to_string(repair.digit);
 }
 
-Ratio times(Ratio a, Ratio b)
+Repair repair_of(const solve_result &got)
 {
-	const int64_t g1 = std::gcd(a.num, b.den);
-	const int64_t g2 = std::gcd(b.num, a.den);
-	return ratio(checked_mul(a.num / g1, b.num / g2), checked_mul(a.den / g2, b.den / g1));
+	return {got.row, got.col, got.digit};
 }
 
-Ratio over(Ratio a, Ratio b)
+Rows repaired(const Rows &digits, const Repair &repair)
 {
-	return times(a, ratio(b.den, b.num));
+	Rows changed = digits;
+	changed[at(repair.row)][at(repair.col)] = static_cast<char>('0' + repair.digit);
+	return changed;
 }
 
-Ratio minus(Ratio a, Ratio b)
-{
-	const int64_t den = std::lcm(a.den, b.den);
-	return ratio(checked_sub(checked_mul(a.num, den / a.den), checked_mul(b.num, den / b.den)), den);
-}
-
-// A shape's system of equations, brought to reduced row echelon form once: a
-// puzzle's digits d have an integer or rational solution exactly when every
-// row without a pivot maps them to 0, and a pivot's cell has the same value
-// in every solution when its row has no other entry.
-struct Elimination {
-	std::vector<int> pivot;  // the cell a row solves for, or -1
-	std::vector<bool> fixed;
-	std::vector<std::vector<int64_t>> transform;  // row i of the elimination, times scale[i]
-	std::vector<int64_t> scale;
+// What a test of changed digits found, for its report: how many puzzles it
+// tried, how many of them have no answer, and how many of those the solver
+// named a repairing digit for.
+struct Tally {
+	long tried = 0;
+	long without_answer = 0;
+	long named = 0;
 };
 
-bool in_block(int cols, int i, int j)
+void report(const std::string &what, const Tally &tally)
 {
-	return std::abs(i / cols - j / cols) <= 1 && std::abs(i % cols - j % cols) <= 1;
+	printf("[ tally    ] %s: %ld puzzles, %ld without an answer, %ld of them named by a repairing digit, %ld "
+	       "without a place\n",
+	       what.c_str(), tally.tried, tally.without_answer, tally.named, tally.without_answer - tally.named);
 }
 
-Elimination eliminate(int rows, int cols)
+// --- Small shapes: every answer tried -------------------------------------------------
+
+// A grid of digits 0 to 9 as a number, digit i of the flat grid times 10^i:
+// twelve digits fit.
+using Code = uint64_t;
+
+Code code_of(const std::string &flat)
 {
-	const int n = rows * cols;
-	std::vector<std::vector<Ratio>> m(at(n), std::vector<Ratio>(at(2 * n), Ratio{0, 1}));
-	for (int i = 0; i < n; ++i) {
-		for (int j = 0; j < n; ++j)
-			if (in_block(cols, i, j))
-				m[at(i)][at(j)] = {1, 1};
-		m[at(i)][at(n + i)] = {1, 1};
+	Code code = 0;
+	for (size_t i = flat.size(); i-- > 0;)
+		code = code * 10 + static_cast<Code>(flat[i] - '0');
+	return code;
+}
+
+// Every grid that an answer gives, with how many answers give it, counted up
+// to 2; and every grid one digit away from one of those that no answer gives,
+// with its first repair: the digits of a shape, all worked out from its
+// answers alone.
+struct ShapeTable {
+	int rows = 0;
+	int cols = 0;
+	std::unordered_map<Code, int> answers;
+	std::unordered_map<Code, Repair> first_repair;
+};
+
+ShapeTable table_of(int rows, int cols)
+{
+	ShapeTable table;
+	table.rows = rows;
+	table.cols = cols;
+	std::vector<std::string> reached;
+	for (uint32_t bits = 0; bits < (uint32_t{1} << (rows * cols)); ++bits) {
+		const std::string flat = flatten(expected_digits(answer_from_bits(rows, cols, bits)));
+		int &count = table.answers[code_of(flat)];
+		if (count == 0)
+			reached.push_back(flat);
+		count = std::min(2, count + 1);
 	}
-	Elimination e;
-	e.pivot.assign(at(n), -1);
-	int row = 0;
-	for (int col = 0; col < n && row < n; ++col) {
-		int found = row;
-		while (found < n && m[at(found)][at(col)].num == 0)
-			++found;
-		if (found == n)
-			continue;
-		std::swap(m[at(found)], m[at(row)]);
-		const Ratio lead = m[at(row)][at(col)];
-		for (Ratio &x : m[at(row)])
-			x = over(x, lead);
-		for (int other = 0; other < n; ++other) {
-			const Ratio factor = m[at(other)][at(col)];
-			if (other == row || factor.num == 0)
-				continue;
-			for (int j = 0; j < 2 * n; ++j)
-				m[at(other)][at(j)] = minus(m[at(other)][at(j)], times(factor, m[at(row)][at(j)]));
-		}
-		e.pivot[at(row)] = col;
-		++row;
-	}
-	for (int i = 0; i < n; ++i) {
-		bool alone = e.pivot[at(i)] >= 0;
-		for (int j = 0; j < n && alone; ++j)
-			alone = j == e.pivot[at(i)] || m[at(i)][at(j)].num == 0;
-		e.fixed.push_back(alone);
-		int64_t scale = 1;
-		for (int j = n; j < 2 * n; ++j)
-			scale = std::lcm(scale, m[at(i)][at(j)].den);
-		std::vector<int64_t> line;
-		for (int j = n; j < 2 * n; ++j)
-			line.push_back(checked_mul(m[at(i)][at(j)].num, scale / m[at(i)][at(j)].den));
-		e.transform.push_back(line);
-		e.scale.push_back(scale);
-	}
-	return e;
+	for (const std::string &flat : reached)
+		for (size_t i = 0; i < flat.size(); ++i)
+			for (char digit = '0'; digit <= '9'; ++digit) {
+				std::string near = flat;
+				near[i] = digit;
+				const Code code = code_of(near);
+				if (digit == flat[i] || table.answers.count(code) > 0)
+					continue;
+				const Repair back{static_cast<int>(i) / cols, static_cast<int>(i) % cols, flat[i] - '0'};
+				auto found = table.first_repair.find(code);
+				if (found == table.first_repair.end())
+					table.first_repair.emplace(code, back);
+				else if (comes_before(back, found->second))
+					found->second = back;
+			}
+	return table;
 }
 
-const Elimination &elimination_of(int rows, int cols)
+int answers_in(const ShapeTable &table, const std::string &flat)
 {
-	static std::map<std::pair<int, int>, Elimination> known;
-	auto found = known.find({rows, cols});
-	if (found == known.end())
-		found = known.emplace(std::make_pair(rows, cols), eliminate(rows, cols)).first;
-	return found->second;
+	auto found = table.answers.find(code_of(flat));
+	return found == table.answers.end() ? 0 : found->second;
 }
 
-int64_t mapped(const Elimination &e, int i, const std::vector<int> &values)
+Repair first_repair_in(const ShapeTable &table, const std::string &flat)
 {
-	int64_t sum = 0;
-	for (size_t j = 0; j < values.size(); ++j)
-		sum = checked_add(sum, checked_mul(e.transform[at(i)][j], values[j]));
-	return sum;
+	auto found = table.first_repair.find(code_of(flat));
+	return found == table.first_repair.end() ? NO_REPAIR : found->second;
 }
 
-bool has_solution(const Elimination &e, const std::vector<int> &values)
+// Where the solver has found more than one answer, the second answer it
+// leaves must differ from the first and fit the digits too.
+testing::AssertionResult other_answer_differs(const Rows &digits)
 {
-	for (size_t i = 0; i < values.size(); ++i)
-		if (e.pivot[i] < 0 && mapped(e, static_cast<int>(i), values) != 0)
-			return false;
-	return true;
-}
-
-// The first cell, row-major, that has one value in every solution and whose
-// value is neither 0 nor 1, or -1.
-int first_fixed_fault(const Elimination &e, const std::vector<int> &values)
-{
-	int first = -1;
-	for (size_t i = 0; i < values.size(); ++i) {
-		if (!e.fixed[i])
-			continue;
-		const int64_t value = mapped(e, static_cast<int>(i), values);
-		if (value != 0 && value != e.scale[i] && (first < 0 || e.pivot[i] < first))
-			first = e.pivot[i];
-	}
-	return first;
-}
-
-std::vector<int> digit_values(const Rows &digits)
-{
-	std::vector<int> values;
-	for (const std::string &row : digits)
-		for (char ch : row)
-			values.push_back(ch - '0');
-	return values;
-}
-
-// Where a puzzle without an answer goes wrong: the last cell of the first
-// column that has no solution as a one-column puzzle, else the last cell of
-// the first such row, else the first cell that every solution of the whole
-// grid fixes to something other than 0 or 1, else nowhere.
-Place expected_place(const Rows &digits)
-{
-	const int rows = height(digits);
-	const int cols = width(digits);
-	const Rows columns = transposed(digits);
-	for (int c = 0; c < cols; ++c)
-		if (!has_solution(elimination_of(rows, 1), digit_values(transposed({columns[at(c)]}))))
-			return {rows - 1, c};
-	for (int r = 0; r < rows; ++r)
-		if (!has_solution(elimination_of(1, cols), digit_values({digits[at(r)]})))
-			return {r, cols - 1};
-	const Elimination &whole = elimination_of(rows, cols);
-	const std::vector<int> values = digit_values(digits);
-	if (!has_solution(whole, values)) {
-		ADD_FAILURE() << grid_text(digits) << ": every line has a solution but the grid has none";
-		return {-2, -2};
-	}
-	const int cell = first_fixed_fault(whole, values);
-	return cell < 0 ? NO_PLACE : Place{cell / cols, cell % cols};
-}
-
-// Solves the digits and sets the verdict, the place and the answer left
-// behind against the number of answers, counted up to 2.
-testing::AssertionResult solved_like(const Rows &digits, int answers)
-{
-	load_puzzle(digits);
-	const solve_result got = solve_puzzle();
-	const Place place{got.row, got.col};
-	const Place want_place = answers == 0 ? expected_place(digits) : NO_PLACE;
-	if (got.answers != verdict_of(answers) || place != want_place)
-		return testing::AssertionFailure()
-		       << grid_text(digits) << ": " << verdict_text(verdict_of(answers)) << " at "
-		       << place_text(want_place) << ", but the solver says " << verdict_text(got.answers)
-		       << " at " << place_text(place);
-	if (answers > 0 && expected_digits(solved_marks()) != digits)
-		return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind, "
-		                                   << grid_text(solved_marks()) << ", gives other digits";
+	const Rows first = solved_marks();
+	if (!find_other_answer())
+		return testing::AssertionFailure() << grid_text(digits) << ": no second answer found";
+	const Rows second = solved_marks();
+	if (second == first || expected_digits(second) != digits)
+		return testing::AssertionFailure() << grid_text(digits) << ": the second answer, " << grid_text(second)
+		                                   << ", is the first or gives other digits";
 	return testing::AssertionSuccess();
 }
 
-// How many answers give each digit grid of a shape, by trying every answer.
-std::map<std::string, int> answers_by_digits(int rows, int cols)
+// Solves the digits and holds the verdict, the repair and the answer left
+// behind to the shape's table.
+testing::AssertionResult solved_like(const ShapeTable &table, const std::string &flat, Tally &tally)
 {
-	std::map<std::string, int> counts;
-	for (uint32_t bits = 0; bits < (uint32_t{1} << (rows * cols)); ++bits)
-		++counts[flatten(expected_digits(answer_from_bits(rows, cols, bits)))];
-	return counts;
-}
-
-int answers_of(const std::map<std::string, int> &counts, const std::string &flat)
-{
-	auto found = counts.find(flat);
-	return found == counts.end() ? 0 : found->second;
+	const Rows digits = unflatten(table.rows, table.cols, flat);
+	load_puzzle(digits);
+	const solve_result got = solve_puzzle();
+	const int answers = answers_in(table, flat);
+	const Repair want = answers == 0 ? first_repair_in(table, flat) : NO_REPAIR;
+	++tally.tried;
+	tally.without_answer += answers == 0;
+	tally.named += answers == 0 && got.row >= 0;
+	if (got.answers != verdict_of(answers) || repair_of(got) != want)
+		return testing::AssertionFailure() << grid_text(digits) << ": " << verdict_text(verdict_of(answers))
+		                                   << ", repaired by " << repair_text(want) << ", but the solver says "
+		                                   << verdict_text(got.answers) << ", repaired by "
+		                                   << repair_text(repair_of(got));
+	if (!digits_kept(digits))
+		return testing::AssertionFailure() << grid_text(digits) << ": the solver left other digits behind";
+	if (answers > 0 && expected_digits(solved_marks()) != digits)
+		return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind, "
+		                                   << grid_text(solved_marks()) << ", gives other digits";
+	if (answers > 1)
+		return other_answer_differs(digits);
+	return testing::AssertionSuccess();
 }
 
 std::vector<Shape> shapes_up_to_12_cells()
@@ -389,40 +324,56 @@ std::vector<Shape> shapes_up_to_12_cells()
 
 class SmallShape : public testing::TestWithParam<Shape> {
 protected:
-	int rows = GetParam().rows;
-	int cols = GetParam().cols;
-	std::map<std::string, int> counts = answers_by_digits(rows, cols);
+	ShapeTable table = table_of(GetParam().rows, GetParam().cols);
+	std::string name = shape_name({GetParam(), 0});
 };
 
 TEST_P(SmallShape, EveryGridThatAnAnswerGivesIsSolved)
 {
-	for (const auto &entry : counts)
-		ASSERT_TRUE(solved_like(unflatten(rows, cols, entry.first), entry.second));
+	Tally tally;
+	for (uint32_t bits = 0; bits < (uint32_t{1} << (table.rows * table.cols)); ++bits)
+		ASSERT_TRUE(solved_like(table, flatten(expected_digits(answer_from_bits(table.rows, table.cols, bits))),
+		                        tally));
+	EXPECT_EQ(tally.without_answer, 0);
 }
 
-// Puzzles one step from a real one: every digit of every grid that an answer
-// gives, one up and one down, digits above their block's size included.
-TEST_P(SmallShape, EveryGridOneDigitOffIsJudged)
+// Every digit of every grid that an answer gives, changed to every other
+// digit, those above their block's size included: each of these has a repair,
+// the digit changed back at least, and the first one must be named.
+TEST_P(SmallShape, EveryDigitOfEveryAnswerChangedToEveryOther)
 {
-	for (const auto &entry : counts)
-		for (size_t i = 0; i < entry.first.size(); ++i)
-			for (int offset : {-1, 1}) {
-				std::string flat = entry.first;
-				const int digit = flat[i] - '0' + offset;
-				if (digit < 0 || digit > 9)
+	Tally tally;
+	for (const auto &entry : table.answers) {
+		std::string flat(at(table.rows * table.cols), '0');
+		Code code = entry.first;
+		for (char &digit : flat) {
+			digit = static_cast<char>('0' + code % 10);
+			code /= 10;
+		}
+		for (size_t i = 0; i < flat.size(); ++i)
+			for (char digit = '0'; digit <= '9'; ++digit) {
+				if (digit == flat[i])
 					continue;
-				flat[i] = static_cast<char>('0' + digit);
-				ASSERT_TRUE(solved_like(unflatten(rows, cols, flat), answers_of(counts, flat)));
+				std::string near = flat;
+				near[i] = digit;
+				ASSERT_TRUE(solved_like(table, near, tally));
 			}
+	}
+	EXPECT_GT(tally.without_answer, 0);
+	EXPECT_EQ(tally.named, tally.without_answer) << "a puzzle one digit away from an answer was not named";
+	report(name + ", one digit of an answer's changed", tally);
 }
 
 // Shapes with at most this many digit grids, each digit from 0 to its block's
-// size, have them all tried; the others a random sample of that many.
+// size, have them all tried; the others a random sample of that many. Most
+// are many digits away from any answer, and must be named by none.
 constexpr int64_t EXHAUSTIVE_GRIDS = 2400000;
 constexpr int SAMPLED_GRIDS = 50000;
 
 TEST_P(SmallShape, EveryDigitGridOrASampleIsJudged)
 {
+	const int rows = table.rows;
+	const int cols = table.cols;
 	std::vector<int> radix;
 	int64_t grids = 1;
 	for (int r = 0; r < rows; ++r)
@@ -431,6 +382,7 @@ TEST_P(SmallShape, EveryDigitGridOrASampleIsJudged)
 			grids *= radix.back();
 		}
 	std::string flat(radix.size(), '0');
+	Tally tally;
 	if (grids <= EXHAUSTIVE_GRIDS) {
 		for (int64_t g = 0; g < grids; ++g) {
 			int64_t rest = g;
@@ -438,19 +390,23 @@ TEST_P(SmallShape, EveryDigitGridOrASampleIsJudged)
 				flat[i] = static_cast<char>('0' + rest % radix[i]);
 				rest /= radix[i];
 			}
-			ASSERT_TRUE(solved_like(unflatten(rows, cols, flat), answers_of(counts, flat)));
+			ASSERT_TRUE(solved_like(table, flat, tally));
 		}
-		return;
+	} else {
+		std::mt19937 rng(SEED + static_cast<unsigned>(rows * 100 + cols));
+		for (int g = 0; g < SAMPLED_GRIDS; ++g) {
+			for (size_t i = 0; i < radix.size(); ++i)
+				flat[i] = static_cast<char>('0' + std::uniform_int_distribution<int>(0, radix[i] - 1)(rng));
+			ASSERT_TRUE(solved_like(table, flat, tally));
+		}
 	}
-	std::mt19937 rng(SEED + static_cast<unsigned>(rows * 100 + cols));
-	for (int g = 0; g < SAMPLED_GRIDS; ++g) {
-		for (size_t i = 0; i < radix.size(); ++i)
-			flat[i] = static_cast<char>('0' + std::uniform_int_distribution<int>(0, radix[i] - 1)(rng));
-		ASSERT_TRUE(solved_like(unflatten(rows, cols, flat), answers_of(counts, flat)));
-	}
+	report(name + ", every grid of digits within their blocks" + (grids > EXHAUSTIVE_GRIDS ? " (sampled)" : ""),
+	       tally);
 }
 
 INSTANTIATE_TEST_SUITE_P(UpTo12Cells, SmallShape, testing::ValuesIn(shapes_up_to_12_cells()), shape_name);
+
+// --- Narrow grids: counted row by row ---------------------------------------------------
 
 // Counts the answers of a grid at most NARROW_COLS wide, up to 2, row by row:
 // a state is the marks of the last two rows, and a row's digits are checked
@@ -502,7 +458,60 @@ int answers_of_narrow(const Rows &digits)
 	return width(digits) <= NARROW_COLS ? answers_row_by_row(digits) : answers_row_by_row(transposed(digits));
 }
 
-class NarrowGrid : public testing::TestWithParam<Shape> {};
+// Whether any one digit of a puzzle changed gives it an answer, by counting
+// every such puzzle.
+bool one_digit_repairs(const Rows &digits)
+{
+	for (int r = 0; r < height(digits); ++r)
+		for (int c = 0; c < width(digits); ++c)
+			for (int digit = 0; digit <= 9; ++digit)
+				if (digit != digits[at(r)][at(c)] - '0' && answers_of_narrow(repaired(digits, {r, c, digit})) > 0)
+					return true;
+	return false;
+}
+
+// Solves a narrow puzzle and holds it to the count row by row: where it has
+// no answer, the digit named must give it one once changed, and a puzzle
+// named by none must have no such digit, which is looked for only where
+// search_every_digit says.
+testing::AssertionResult judged_like_narrow(const Rows &digits, bool search_every_digit, Tally &tally)
+{
+	const int answers = answers_of_narrow(digits);
+	load_puzzle(digits);
+	const solve_result got = solve_puzzle();
+	const Repair repair = repair_of(got);
+	++tally.tried;
+	tally.without_answer += answers == 0;
+	tally.named += answers == 0 && repair != NO_REPAIR;
+	if (got.answers != verdict_of(answers))
+		return testing::AssertionFailure() << grid_text(digits) << ": " << verdict_text(verdict_of(answers))
+		                                   << ", but the solver says " << verdict_text(got.answers);
+	if (!digits_kept(digits))
+		return testing::AssertionFailure() << grid_text(digits) << ": the solver left other digits behind";
+	if (answers > 0) {
+		if (expected_digits(solved_marks()) != digits)
+			return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind gives other digits";
+		if (repair != NO_REPAIR)
+			return testing::AssertionFailure() << grid_text(digits) << ": a repair named where none is needed";
+		return answers > 1 ? other_answer_differs(digits) : testing::AssertionSuccess();
+	}
+	if (repair != NO_REPAIR) {
+		if (repair.digit < 0 || repair.digit > 9 || repair.digit == digits[at(repair.row)][at(repair.col)] - '0' ||
+		    answers_of_narrow(repaired(digits, repair)) == 0)
+			return testing::AssertionFailure() << grid_text(digits) << ": " << repair_text(repair)
+			                                   << " is named, but gives no answer";
+		return testing::AssertionSuccess();
+	}
+	if (search_every_digit && one_digit_repairs(digits))
+		return testing::AssertionFailure() << grid_text(digits)
+		                                   << ": no digit named, but one digit changed gives an answer";
+	return testing::AssertionSuccess();
+}
+
+class NarrowGrid : public testing::TestWithParam<Shape> {
+protected:
+	std::mt19937 rng{SEED + static_cast<unsigned>(GetParam().rows * 1000 + GetParam().cols)};
+};
 
 constexpr int ANSWERS_PER_DENSITY = 40;
 constexpr int DIGITS_OFF_PER_ANSWER = 4;
@@ -510,35 +519,82 @@ constexpr int DIGITS_OFF_PER_ANSWER = 4;
 TEST_P(NarrowGrid, RandomAnswersAndNearMissesAreCounted)
 {
 	const Shape shape = GetParam();
-	std::mt19937 rng(SEED + static_cast<unsigned>(shape.rows * 1000 + shape.cols));
 	std::uniform_int_distribution<int> pick_row(0, shape.rows - 1);
 	std::uniform_int_distribution<int> pick_col(0, shape.cols - 1);
 	std::uniform_int_distribution<int> pick_sign(0, 1);
+	Tally answers;
+	Tally misses;
 	for (double density : {0.1, 0.3, 0.5, 0.7, 0.9})
 		for (int k = 0; k < ANSWERS_PER_DENSITY; ++k) {
 			const Rows digits = expected_digits(random_answer(rng, shape.rows, shape.cols, density));
-			ASSERT_TRUE(solved_like(digits, answers_of_narrow(digits)));
+			ASSERT_TRUE(judged_like_narrow(digits, false, answers));
 			for (int m = 0; m < DIGITS_OFF_PER_ANSWER; ++m) {
 				Rows off = digits;
 				char &digit = off[at(pick_row(rng))][at(pick_col(rng))];
 				const bool up = digit == '0' || (digit != '9' && pick_sign(rng) == 1);
 				digit = static_cast<char>(up ? digit + 1 : digit - 1);
-				ASSERT_TRUE(solved_like(off, answers_of_narrow(off)));
+				ASSERT_TRUE(judged_like_narrow(off, false, misses));
 			}
 		}
+	EXPECT_EQ(answers.without_answer, 0);
+	EXPECT_EQ(misses.named, misses.without_answer) << "a puzzle one digit away from an answer was not named";
 }
 
-// Narrow grids where both sides are singular or either one is, with several
-// periods of the null vector, up to the widest the count row by row takes.
+// Every digit of random answers' puzzles changed to every other digit: each
+// such puzzle without an answer must be named, and its named digit repair it.
+TEST_P(NarrowGrid, EveryDigitChangedToEveryOther)
+{
+	const Shape shape = GetParam();
+	Tally tally;
+	for (double density : {0.1, 0.5, 0.9}) {
+		const Rows digits = expected_digits(random_answer(rng, shape.rows, shape.cols, density));
+		for (int r = 0; r < shape.rows; ++r)
+			for (int c = 0; c < shape.cols; ++c)
+				for (int digit = 0; digit <= 9; ++digit) {
+					if (digit == digits[at(r)][at(c)] - '0')
+						continue;
+					ASSERT_TRUE(judged_like_narrow(repaired(digits, {r, c, digit}), false, tally));
+				}
+	}
+	EXPECT_GT(tally.without_answer, 0);
+	EXPECT_EQ(tally.named, tally.without_answer) << "a puzzle one digit away from an answer was not named";
+	report(shape_name({shape, 0}) + ", one digit of a random answer's changed", tally);
+}
+
+// Two digits changed: most such puzzles have no repair of one digit, and a
+// puzzle named by none is searched for one.
+constexpr int TWICE_CHANGED = 60;
+
+TEST_P(NarrowGrid, TwoDigitsChanged)
+{
+	const Shape shape = GetParam();
+	std::uniform_int_distribution<int> pick_row(0, shape.rows - 1);
+	std::uniform_int_distribution<int> pick_col(0, shape.cols - 1);
+	std::uniform_int_distribution<int> pick_digit(0, 9);
+	Tally tally;
+	for (int k = 0; k < TWICE_CHANGED; ++k) {
+		Rows digits = expected_digits(random_answer(rng, shape.rows, shape.cols, 0.5));
+		for (int change = 0; change < 2; ++change)
+			digits[at(pick_row(rng))][at(pick_col(rng))] = static_cast<char>('0' + pick_digit(rng));
+		ASSERT_TRUE(judged_like_narrow(digits, true, tally));
+	}
+	report(shape_name({shape, 0}) + ", two digits of a random answer's changed", tally);
+}
+
+// Narrow grids of every kind of shape: both sides regular, one side singular
+// or the other, and both, with several periods of the null vector, up to the
+// widest the count row by row takes.
 const Shape NARROW_SHAPES[] = {
-    {5, 5},  {5, 6},  {6, 5},  {8, 5},  {5, 8},  {6, 6},  {4, 11}, {11, 4}, {11, 5}, {5, 11},
-    {14, 5}, {5, 14}, {23, 5}, {20, 2}, {2, 20}, {29, 3}, {3, 29}, {17, 6}, {6, 17}, {8, 6},
+    {5, 5},  {5, 6},  {6, 5},  {8, 5},  {5, 8},  {6, 6},  {4, 11}, {11, 4}, {11, 5}, {5, 11}, {14, 5},
+    {5, 14}, {23, 5}, {20, 2}, {2, 20}, {29, 3}, {3, 29}, {17, 6}, {6, 17}, {8, 6},  {4, 6},  {7, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(CountedByRows, NarrowGrid, testing::ValuesIn(NARROW_SHAPES), shape_name);
 
-// Large grids. A random answer's digits are solved, and every kind of fault
-// that the shape allows is made by hand and must be found at its place.
+// --- Large grids ------------------------------------------------------------------
+
+// A random answer's digits are solved, every kind of fault that the shape
+// allows is made by hand, and digits of random answers are changed.
 bool singular_side(int n)
 {
 	return n % 3 == 2;
@@ -576,10 +632,21 @@ void fill_block(Rows &answer, int r0, int c0, char mark)
 			answer[at(r)][at(c)] = mark;
 }
 
+// The digits an integer grid gives that is the answer everywhere but at one
+// cell, whose value is one more (or less) than the answer's mark there.
+Rows digits_with_cell_off(const Rows &answer, int r0, int c0, int offset)
+{
+	Rows digits = expected_digits(answer);
+	for (int r = std::max(r0 - 1, 0); r <= std::min(r0 + 1, height(answer) - 1); ++r)
+		for (int c = std::max(c0 - 1, 0); c <= std::min(c0 + 1, width(answer) - 1); ++c)
+			digits[at(r)][at(c)] = static_cast<char>(digits[at(r)][at(c)] + offset);
+	return digits;
+}
+
 struct Fault {
 	const char *kind;
 	Rows digits;
-	Place place;
+	bool one_digit;  // whether one digit was changed, so that changing it back repairs the puzzle
 };
 
 // A cell that no free solution moves, given a value 2 or -1: a mark with its
@@ -596,11 +663,11 @@ bool add_fixed_cell_faults(std::mt19937 &rng, const Rows &answer, std::vector<Fa
 	Rows two = answer;
 	fill_block(two, r0, c0, '.');
 	two[at(r0)][at(c0)] = 'X';
-	faults.push_back({"a fixed cell of value 2", digits_with_cell_off(two, r0, c0, 1), {r0, c0}});
+	faults.push_back({"a fixed cell of value 2", digits_with_cell_off(two, r0, c0, 1), false});
 	Rows minus_one = answer;
 	fill_block(minus_one, r0, c0, 'X');
 	minus_one[at(r0)][at(c0)] = '.';
-	faults.push_back({"a fixed cell of value -1", digits_with_cell_off(minus_one, r0, c0, -1), {r0, c0}});
+	faults.push_back({"a fixed cell of value -1", digits_with_cell_off(minus_one, r0, c0, -1), false});
 	return true;
 }
 
@@ -620,17 +687,14 @@ bool add_line_sum_fault(std::mt19937 &rng, const Rows &answer, bool down, std::v
 	Rows digits = expected_digits(answer);
 	char &digit = down ? digits[at(cell)][at(line)] : digits[at(line)][at(cell)];
 	digit = static_cast<char>(digit == '9' ? '8' : digit + 1);
-	if (down)
-		faults.push_back({"a column's sum", digits, {along - 1, line}});
-	else
-		faults.push_back({"a row's sum", digits, {line, along - 1}});
+	faults.push_back({down ? "a column's sum" : "a row's sum", digits, true});
 	return true;
 }
 
 // A line along a singular side that only its own free value moves, holding a
 // 2 where the null vector is 1 and a 1 just after it, where it is -1: the
 // first asks the free value to be -1 or -2, the second 0 or 1. The grid has
-// integer solutions and no fixed cell is wrong, so the fault has no place.
+// integer solutions and no fixed cell is wrong.
 bool add_stuck_line_fault(std::mt19937 &rng, const Rows &answer, bool down, std::vector<Fault> &faults)
 {
 	const int along = down ? height(answer) : width(answer);
@@ -647,7 +711,7 @@ bool add_stuck_line_fault(std::mt19937 &rng, const Rows &answer, bool down, std:
 	fill_block(stuck, r0, c0, '.');
 	stuck[at(r0)][at(c0)] = 'X';
 	stuck[at(down ? r0 + 1 : r0)][at(down ? c0 : c0 + 1)] = 'X';
-	faults.push_back({down ? "a stuck column" : "a stuck row", digits_with_cell_off(stuck, r0, c0, 1), NO_PLACE});
+	faults.push_back({down ? "a stuck column" : "a stuck row", digits_with_cell_off(stuck, r0, c0, 1), false});
 	return true;
 }
 
@@ -668,8 +732,7 @@ testing::AssertionResult solves_answer(const Rows &answer)
 	load_puzzle(digits);
 	const solve_result got = solve_puzzle();
 	if (got.answers == NO_ANSWER || got.row != -1)
-		return testing::AssertionFailure() << grid_text(digits) << ": the solver finds no answer, at "
-		                                   << place_text({got.row, got.col});
+		return testing::AssertionFailure() << grid_text(digits) << ": the solver finds no answer";
 	const Rows marks = solved_marks();
 	if (expected_digits(marks) != digits)
 		return testing::AssertionFailure() << grid_text(digits) << ": the answer left behind gives other digits";
@@ -679,15 +742,35 @@ testing::AssertionResult solves_answer(const Rows &answer)
 	return testing::AssertionSuccess();
 }
 
-testing::AssertionResult finds_fault(const Fault &fault)
+// A puzzle without an answer, on a grid too large to count: a digit that the
+// solver names must give the solver an answer once changed, which is then
+// recounted here; with must_name, one must be named.
+testing::AssertionResult repaired_as_named(const Rows &digits, const char *kind, bool must_name, Tally &tally)
 {
-	load_puzzle(fault.digits);
+	load_puzzle(digits);
 	const solve_result got = solve_puzzle();
-	const Place place{got.row, got.col};
-	if (got.answers != NO_ANSWER || place != fault.place)
-		return testing::AssertionFailure() << grid_text(fault.digits) << " with " << fault.kind
-		                                   << ": no answer at " << place_text(fault.place) << ", but the solver says "
-		                                   << verdict_text(got.answers) << " at " << place_text(place);
+	const Repair repair = repair_of(got);
+	++tally.tried;
+	if (got.answers != NO_ANSWER) {
+		if (expected_digits(solved_marks()) != digits)
+			return testing::AssertionFailure() << grid_text(digits) << " with " << kind
+			                                   << ": the answer left behind gives other digits";
+		return testing::AssertionSuccess();
+	}
+	++tally.without_answer;
+	if (!digits_kept(digits))
+		return testing::AssertionFailure() << grid_text(digits) << ": the solver left other digits behind";
+	if (repair == NO_REPAIR)
+		return must_name ? testing::AssertionFailure() << grid_text(digits) << " with " << kind
+		                                               << ": no digit named, but one changed back repairs it"
+		                 : testing::AssertionSuccess();
+	++tally.named;
+	const Rows changed = repaired(digits, repair);
+	load_puzzle(changed);
+	if (repair.digit == digits[at(repair.row)][at(repair.col)] - '0' || solve_puzzle().answers == NO_ANSWER ||
+	    expected_digits(solved_marks()) != changed)
+		return testing::AssertionFailure() << grid_text(digits) << " with " << kind << ": " << repair_text(repair)
+		                                   << " is named, but gives no answer";
 	return testing::AssertionSuccess();
 }
 
@@ -702,13 +785,38 @@ TEST_P(LargeGrid, RandomAnswersAreFound)
 		EXPECT_TRUE(solves_answer(random_answer(rng, GetParam().rows, GetParam().cols, density)));
 }
 
-TEST_P(LargeGrid, EveryKindOfFaultIsPlaced)
+TEST_P(LargeGrid, MadeFaultsAreRepairedOrLeftUnnamed)
 {
-	const std::vector<Fault> faults =
-	    every_fault(rng, random_answer(rng, GetParam().rows, GetParam().cols, 0.5));
+	const std::vector<Fault> faults = every_fault(rng, random_answer(rng, GetParam().rows, GetParam().cols, 0.5));
 	ASSERT_FALSE(faults.empty());
+	Tally tally;
 	for (const Fault &fault : faults)
-		EXPECT_TRUE(finds_fault(fault));
+		EXPECT_TRUE(repaired_as_named(fault.digits, fault.kind, fault.one_digit, tally));
+	EXPECT_EQ(tally.without_answer, tally.tried) << "a made fault leaves an answer";
+}
+
+// Digits of answers of every density, blank and full grids among them,
+// changed one at a time to a random other digit.
+constexpr int CHANGES_PER_DENSITY = 4;
+
+TEST_P(LargeGrid, OneDigitChangedIsRepaired)
+{
+	const int rows = GetParam().rows;
+	const int cols = GetParam().cols;
+	std::uniform_int_distribution<int> pick_row(0, rows - 1);
+	std::uniform_int_distribution<int> pick_col(0, cols - 1);
+	std::uniform_int_distribution<int> pick_step(1, 9);
+	Tally tally;
+	for (double density : {0.0, 0.05, 0.5, 0.95, 1.0}) {
+		const Rows digits = expected_digits(random_answer(rng, rows, cols, density));
+		for (int k = 0; k < CHANGES_PER_DENSITY; ++k) {
+			Rows changed = digits;
+			char &digit = changed[at(pick_row(rng))][at(pick_col(rng))];
+			digit = static_cast<char>('0' + (digit - '0' + pick_step(rng)) % 10);
+			ASSERT_TRUE(repaired_as_named(changed, "one digit changed", true, tally));
+		}
+	}
+	report(shape_name({GetParam(), 0}) + ", one digit of an answer's changed", tally);
 }
 
 class SingularGrid : public LargeGrid {};
@@ -740,6 +848,7 @@ TEST_P(SingularGrid, AnAnswerMovedAlongTheNullVectorMakesTwo)
 		load_puzzle(expected_digits(answer));
 		EXPECT_EQ(solve_puzzle().answers, MANY_ANSWERS) << (down ? "column " : "row ") << line;
 		EXPECT_EQ(expected_digits(solved_marks()), expected_digits(answer));
+		EXPECT_TRUE(other_answer_differs(expected_digits(answer)));
 	}
 }
 
@@ -773,7 +882,8 @@ std::vector<Shape> large_singular_shapes()
 INSTANTIATE_TEST_SUITE_P(Sizes, LargeGrid, testing::ValuesIn(large_shapes()), shape_name);
 INSTANTIATE_TEST_SUITE_P(Sizes, SingularGrid, testing::ValuesIn(large_singular_shapes()), shape_name);
 
-// Cells that hold no digit: the first of them, row-major, is the place.
+// Cells that hold no digit: one of them is where the repair must be, as the
+// least digit that gives an answer there; two have none.
 struct NonDigit {
 	int32_t cell;
 	const char *name;
@@ -781,16 +891,24 @@ struct NonDigit {
 
 class NonDigitCell : public testing::TestWithParam<NonDigit> {};
 
-TEST_P(NonDigitCell, IsThePlace)
+TEST_P(NonDigitCell, IsTheOnlyPlaceOfARepair)
 {
 	std::mt19937 rng(SEED);
 	const Rows digits = expected_digits(random_answer(rng, 5, 7, 0.5));
 	load_puzzle(digits);
-	count_grid[4][1] = GetParam().cell;
 	count_grid[2][3] = GetParam().cell;
-	const solve_result got = solve_puzzle();
+	solve_result got = solve_puzzle();
 	EXPECT_EQ(got.answers, NO_ANSWER);
-	EXPECT_EQ(Place(got.row, got.col), Place(2, 3));
+	EXPECT_EQ(count_grid[2][3], GetParam().cell) << "the cell was not put back";
+	Repair least = NO_REPAIR;
+	for (int digit = 9; digit >= 0; --digit)
+		if (answers_of_narrow(repaired(digits, {2, 3, digit})) > 0)
+			least = {2, 3, digit};
+	EXPECT_EQ(repair_text(repair_of(got)), repair_text(least));
+	count_grid[4][1] = GetParam().cell;
+	got = solve_puzzle();
+	EXPECT_EQ(got.answers, NO_ANSWER);
+	EXPECT_EQ(repair_text(repair_of(got)), repair_text(NO_REPAIR));
 }
 
 const NonDigit NON_DIGITS[] = {

@@ -16,13 +16,18 @@
 
 namespace setter {
 
-// solver.cpp: whether a puzzle has an answer, whether only one, and where it fails.
+// solver.cpp: whether a puzzle has an answer, whether only one, and, for one
+// without, which digit would give it one.
 enum answer_count { NO_ANSWER, ONE_ANSWER, MANY_ANSWERS };
-// The 0-based place of a contradiction, or row == -1 when it has none.
+// For a puzzle without an answer, the 0-based place of a digit that, changed
+// to digit, gives a puzzle with one: the first such place in reading order,
+// and the least digit there. row, col and digit are -1 where no change of one
+// digit gives an answer, and for a puzzle with an answer.
 struct solve_result {
 	answer_count answers;
 	int row;
 	int col;
+	int digit;
 };
 // Whether a side of this length makes the sums over blocks singular, so
 // that answers may differ along it: a length that leaves 2 when divided by 3.
@@ -31,8 +36,13 @@ bool side_is_singular(int length);
 // u down a column, or along a row, of an answer changes no digit.
 int32_t null_entry(int k);
 // Reads row_count, col_count and count_grid (cells hold the digit characters
-// '0' to '9'). When there is an answer, leaves one of them in mark_grid.
+// '0' to '9'), which it leaves as they were. When there is an answer, leaves
+// one of them in mark_grid.
 solve_result solve_puzzle();
+// Once solve_puzzle has found more than one answer and left one in
+// mark_grid, leaves another there in its place, which differs from it in a
+// mark of row 0 or column 0. False only where there is no other.
+bool find_other_answer();
 
 // strict_input.cpp: the puzzle as a statement promises it, with an answer.
 
@@ -54,6 +64,9 @@ inline void use_bytes_as_they_are(FILE *stream)
 answer_count validate_input_stream(FILE *stream);
 // What the validators say of a valid puzzle's answers.
 const char *answer_note(answer_count answers);
+// What they say of a puzzle without one: the digit whose change gives one,
+// where a change of one digit does.
+[[noreturn]] void fail_without_answer(const solve_result &solved);
 // The validators' run: the puzzle on stream, the verdict with the note.
 [[noreturn]] void run_validation_stream(FILE *stream);
 // The same run on standard input, as the validators' front ends make it.

@@ -1,5 +1,6 @@
 // The solver: whether a puzzle has an answer at all, whether it has only one,
-// and, for a puzzle without one, where it goes wrong when that has a place.
+// and, for a puzzle without one, which one digit changed would give it one,
+// where any does (the repair, below).
 //
 // A block sum is a sum over three rows of sums over three columns, so with
 // T_n the n x n tridiagonal matrix of ones the digits D and the marks X
@@ -141,57 +142,57 @@ static bool is_mark_value(int32_t value)
 	return value == 0 || value == 1;
 }
 
-static solve_result place(answer_count answers, int row, int col)
-{
-	solve_result result;
-	result.answers = answers;
-	result.row = row;
-	result.col = col;
-	return result;
-}
-
 // The bounds on the recurrences hold for digits only, so anything else is
 // turned away before they run.
-static bool find_non_digit(int *row, int *col)
+static bool holds_non_digit()
 {
 	for (int r = 0; r < row_count; ++r)
 		for (int c = 0; c < col_count; ++c)
-			if (!is_decimal_digit(count_grid[r][c])) {
-				*row = r;
-				*col = c;
+			if (!is_decimal_digit(count_grid[r][c]))
 				return true;
-			}
 	return false;
 }
 
-// A line's digits have a solution, as a puzzle of that one line, exactly when
-// T_n is regular or their sum weighted by u is 0; the whole grid has an
-// integer solution exactly when each of its columns and rows has one.
+static int32_t digit_at(int r, int c)
+{
+	return count_grid[r][c] - '0';
+}
+
+// The digits of a column, and of a row, summed with the weights of u: what
+// one digit changed by d moves by d u_k, k its place along the line. Where
+// the side is singular, a line has a solution, as a puzzle of that one line,
+// exactly when its sum is 0.
+static int32_t column_sum(int c)
+{
+	int32_t sum = 0;
+	for (int r = 0; r < row_count; ++r)
+		sum += null_entry(r) * digit_at(r, c);
+	return sum;
+}
+
+static int32_t row_sum(int r)
+{
+	int32_t sum = 0;
+	for (int c = 0; c < col_count; ++c)
+		sum += null_entry(c) * digit_at(r, c);
+	return sum;
+}
+
 static int first_broken_column()
 {
-	if (!side_is_singular(row_count))
-		return NONE;
-	for (int c = 0; c < col_count; ++c) {
-		int32_t sum = 0;
-		for (int r = 0; r < row_count; ++r)
-			sum += null_entry(r) * (count_grid[r][c] - '0');
-		if (sum != 0)
-			return c;
-	}
+	if (side_is_singular(row_count))
+		for (int c = 0; c < col_count; ++c)
+			if (column_sum(c) != 0)
+				return c;
 	return NONE;
 }
 
 static int first_broken_row()
 {
-	if (!side_is_singular(col_count))
-		return NONE;
-	for (int r = 0; r < row_count; ++r) {
-		int32_t sum = 0;
-		for (int c = 0; c < col_count; ++c)
-			sum += null_entry(c) * (count_grid[r][c] - '0');
-		if (sum != 0)
-			return r;
-	}
+	if (side_is_singular(col_count))
+		for (int r = 0; r < row_count; ++r)
+			if (row_sum(r) != 0)
+				return r;
 	return NONE;
 }
 
@@ -605,12 +606,17 @@ static bool every_mark_forced()
 	return true;
 }
 
+// The chosen marks of row 0, looked up once for every row that they move.
+static int32_t chosen_tops[GRID_MAX];
+
 static void write_marks(int32_t corner)
 {
+	for (int c = 0; c < col_count; ++c)
+		chosen_tops[c] = chosen_top(c);
 	for (int r = 0; r < row_count; ++r) {
 		const int32_t left = chosen_left(r);
 		for (int c = 0; c < col_count; ++c) {
-			const int32_t value = cell_value(r, c, corner, chosen_top(c), left);
+			const int32_t value = cell_value(r, c, corner, chosen_tops[c], left);
 			mark_grid[r][c] = value == 1 ? MARKED : UNMARKED;
 		}
 	}
@@ -618,58 +624,741 @@ static void write_marks(int32_t corner)
 
 // Tries both corners. The answers of one corner are the solutions of its
 // 2-SAT instance, and the two corners share none.
-static solve_result count_answers()
+static answer_count count_answers()
 {
 	bool found = false;
 	for (int32_t corner = 0; corner <= 1; ++corner) {
 		if (!build_clauses(corner) || !satisfiable())
 			continue;
 		if (found)
-			return place(MANY_ANSWERS, NONE, NONE);
+			return MANY_ANSWERS;
 		found = true;
 		write_marks(corner);
 		if (!every_mark_forced())
-			return place(MANY_ANSWERS, NONE, NONE);
+			return MANY_ANSWERS;
 	}
-	return place(found ? ONE_ANSWER : NO_ANSWER, NONE, NONE);
+	return found ? ONE_ANSWER : NO_ANSWER;
 }
 
-// Where a puzzle without an answer goes wrong, looked for in this order:
-// - a cell that holds no digit: the first one in row-major order;
-// - with T_R singular, a column whose digits have no solution even as a
-//   one-column puzzle (their sum weighted by u, d0 - d1 + d3 - d4 ..., is not
-//   0): the first such column's last cell, whose digit is in that sum;
-// - with T_C singular, a row whose digits have none as a one-row puzzle: the
-//   first such row's last cell;
-// - a cell whose value is the same in every integer solution, and neither 0
-//   nor 1: the first one in row-major order. Such a cell's row is on a
-//   regular side or where u is 0, and so is its column; when no side is
-//   singular that is every cell.
-// A puzzle that fails none of these has integer solutions but no choice of
-// the free marks makes every cell 0 or 1, which has no one place.
-solve_result solve_puzzle()
+// Whether the digits have integer solutions whose fixed cells are all 0 or
+// 1, with the integer solution B left in solution. A line's digits have a
+// solution, as a puzzle of that one line, exactly when T_n is regular or
+// their sum weighted by u is 0; the whole grid has an integer solution
+// exactly when each of its columns and rows has one.
+static bool fits_fixed_cells()
 {
-	int row = NONE;
-	int col = NONE;
-	prepare_sides();
-	if (find_non_digit(&row, &col))
-		return place(NO_ANSWER, row, col);
-	col = first_broken_column();
-	if (col != NONE)
-		return place(NO_ANSWER, row_count - 1, col);
-	row = first_broken_row();
-	if (row != NONE)
-		return place(NO_ANSWER, row, col_count - 1);
+	if (holds_non_digit() || first_broken_column() != NONE || first_broken_row() != NONE)
+		return false;
 	column_pass();
 	for (int r = 0; r < row_count; ++r)
 		row_pass(r);
-	if (find_fixed_fault(&row, &col))
-		return place(NO_ANSWER, row, col);
+	int row = NONE;
+	int col = NONE;
+	return !find_fixed_fault(&row, &col);
+}
+
+static answer_count judge_answers()
+{
+	if (!fits_fixed_cells())
+		return NO_ANSWER;
 	if (!side_is_singular(row_count) && !side_is_singular(col_count)) {
 		write_marks(0);
-		return place(ONE_ANSWER, NONE, NONE);
+		return ONE_ANSWER;
 	}
 	return count_answers();
+}
+
+// Whether some answer fits, without asking whether only one: what a trial of
+// a changed digit needs.
+static bool fits_some_answer()
+{
+	if (!fits_fixed_cells())
+		return false;
+	if (!side_is_singular(row_count) && !side_is_singular(col_count))
+		return true;
+	for (int32_t corner = 0; corner <= 1; ++corner)
+		if (build_clauses(corner) && satisfiable())
+			return true;
+	return false;
+}
+
+// --- A second answer -----------------------------------------------------------------
+
+// The literal for the value that the answer in mark_grid gives a variable's
+// mark: the mark at (0, c) for a variable of row 0, at (r, 0) for one of
+// column 0.
+static int literal_in_answer(int literal_of_0)
+{
+	const bool top = is_top_literal(literal_of_0);
+	const int k = top ? literal_of_0 / 2 + 1 : (literal_of_0 - 2 * top_vars) / 2 + 1;
+	const int32_t mark = top ? mark_grid[0][k] : mark_grid[k][0];
+	return literal_of_0 + (mark == MARKED ? 1 : 0);
+}
+
+static void bar_literal(int literal)
+{
+	const int value = literal & 1;
+	uint8_t &barred = is_top_literal(literal) ? top_barred[literal / 2 + 1]
+	                                          : left_barred[(literal - 2 * top_vars) / 2 + 1];
+	barred = static_cast<uint8_t>(barred | 1u << value);
+}
+
+// An answer of the other corner differs from this one there. Otherwise a
+// mark of row 0 or column 0 that the 2-SAT does not force can take its
+// other value: in a 2-SAT that has solutions, a literal holds in one of them
+// exactly when it does not imply its negation, and barring the answer's
+// value of that mark leaves the instance those solutions.
+bool find_other_answer()
+{
+	const int32_t corner = mark_grid[0][0] == MARKED ? 1 : 0;
+	if (!fits_fixed_cells() || (!side_is_singular(row_count) && !side_is_singular(col_count)))
+		return false;
+	if (build_clauses(1 - corner) && satisfiable()) {
+		write_marks(1 - corner);
+		return true;
+	}
+	if (!build_clauses(corner) || !satisfiable())
+		return false;
+	close_reach();
+	for (int l = 0; l < literal_total; l += 2) {
+		const int kept = literal_in_answer(l);
+		if (bit_is_set(reach_of[component[kept ^ 1]], component[kept]))
+			continue;
+		bar_literal(kept);
+		if (!satisfiable())
+			return false;
+		write_marks(corner);
+		return true;
+	}
+	return false;
+}
+
+// --- The repair of a puzzle without an answer ------------------------------------
+//
+// A puzzle without an answer is named by a digit that, changed, gives one:
+// the first such digit in reading order, and the least digit it may become.
+// Changing digit (i, j) by d changes D by d e_i e_j^T, so the search asks for
+// which (i, j, d) the digits D - d e_i e_j^T have an answer.
+//
+// Where the columns' side is regular, V = D T_C^-1 is an integer grid and
+// the marks X fit D exactly when T_R X = V: every column of V is a puzzle of
+// one line on its own. The change moves column c of V by d b_c e_i, with b
+// = T_C^-1 e_j, whose entries are 0, 1 or -1: along the line the change is
+// one value moved at place i. A line of values y has, for each place i, at
+// most four changes e that let T x = y - e e_i be met by marks: the marks
+// before i follow from the line's first mark and the equations before i,
+// those after it from its last mark and the equations after it, and the two
+// must meet at i. So one walk from each end of every line gives, for every
+// place, the changes each line allows, and a place i and a change d are a
+// repair at column j exactly when every line c allows d b_c there. The
+// entries of b are those of u up to j and of u shifted by j + 1 after it,
+// each times a start that depends on j modulo 3 alone, so running tests from
+// both ends find every such j of a place and a change at once. Where the
+// rows' side is regular instead, the same holds with rows and columns
+// exchanged.
+//
+// Where both sides are singular, the integer solutions are B + u p^T + q u^T
+// with B from the passes over the digits, and the change moves B by
+// d h_i h_j^T, h_k = T^+ e_k from the forward walk: 0 up to k, then u shifted
+// by k + 1. A change where u_i is not 0 breaks the sum of column j, and one
+// where u_j is not 0 the sum of row i, so the broken sums say which line the
+// digit lies on and how much it is off, up to the sign of u there. A change
+// where both are 0 breaks no sum. Each row of X is held against row 0 by
+// the row's own marks and those of row 0 alone: that pair of rows has
+// marks exactly when the cells' values, less their parts in row 0's marks,
+// fit in a window of the row's free value, a test that a change moving a
+// row's columns after j by one amount keeps or breaks for every j at once.
+// These tests of every row and every column leave few places, and each one
+// left is tried by solving its changed puzzle.
+
+// A digit changes by at most this much, either way.
+constexpr int32_t CHANGE_MAX = DIGIT_MAX;
+
+static bool is_change(int32_t change)
+{
+	return change >= -CHANGE_MAX && change <= CHANGE_MAX;
+}
+
+static uint32_t change_bit(int32_t change)
+{
+	return uint32_t{1} << (change + CHANGE_MAX);
+}
+
+static int32_t periodic_entry(int k)
+{
+	return null_entry((k % PERIOD + PERIOD) % PERIOD);
+}
+
+static solve_result unrepaired(answer_count answers)
+{
+	solve_result result;
+	result.answers = answers;
+	result.row = NONE;
+	result.col = NONE;
+	result.digit = NONE;
+	return result;
+}
+
+// The repair found so far: the first place in reading order, and its least
+// digit.
+static solve_result best_repair;
+
+static void offer_repair(int row, int col, int32_t digit)
+{
+	solve_result &best = best_repair;
+	const bool better = best.row == NONE || row < best.row || (row == best.row && col < best.col) ||
+	                    (row == best.row && col == best.col && digit < best.digit);
+	if (better) {
+		best.row = row;
+		best.col = col;
+		best.digit = digit;
+	}
+}
+
+// Whether the puzzle has an answer once the digit at (row, col) is digit;
+// the cell is put back.
+static bool repaired_by(int row, int col, int32_t digit)
+{
+	const int32_t kept = count_grid[row][col];
+	count_grid[row][col] = '0' + digit;
+	const bool fits = fits_some_answer();
+	count_grid[row][col] = kept;
+	return fits;
+}
+
+// The digit that a change of d makes of the digit at (row, col), if it is one.
+static bool changed_digit(int row, int col, int32_t d, int32_t *digit)
+{
+	*digit = digit_at(row, col) - d;
+	return d != 0 && *digit >= 0 && *digit <= DIGIT_MAX;
+}
+
+// A cell that holds no digit is the only place a repair can be, when it is
+// the only such cell.
+static void repair_non_digit()
+{
+	int cells = 0;
+	int row = NONE;
+	int col = NONE;
+	for (int r = 0; r < row_count; ++r)
+		for (int c = 0; c < col_count; ++c)
+			if (!is_decimal_digit(count_grid[r][c]) && cells++ == 0) {
+				row = r;
+				col = c;
+			}
+	if (cells != 1)
+		return;
+	for (int32_t digit = 0; digit <= DIGIT_MAX; ++digit)
+		if (repaired_by(row, col, digit)) {
+			offer_repair(row, col, digit);
+			return;
+		}
+}
+
+// --- Lines along one side, across a regular side
+
+// The lines are the columns of V, or the rows of T_R^-1 D: held in solution
+// as solution[k][line], k the place along the line.
+static bool lines_are_rows;
+static int line_length;
+static int line_total;
+
+// A mark that the walk could not keep 0 or 1, and every mark after it.
+constexpr int8_t BROKEN = -1;
+// Each line walked from its far end, from either last mark: [mark][k][line].
+static int8_t walked_back[2][GRID_MAX][GRID_MAX];
+// The walk from the near end, from either first mark, at the place and the
+// one before it.
+static int8_t walk_here[2][GRID_MAX];
+static int8_t walk_before[2][GRID_MAX];
+// The changes that each line allows at the current place, bit e + CHANGE_MAX.
+static uint32_t line_changes[GRID_MAX];
+// Whether every line from the given one on allows its change, for each start
+// of the inverse's columns, by the column modulo 3.
+static bool tail_allows[PERIOD][GRID_MAX + 1];
+
+static void transpose_solution(int size)
+{
+	for (int a = 0; a < size; ++a)
+		for (int b = a + 1; b < size; ++b) {
+			const int32_t kept = solution[a][b];
+			solution[a][b] = solution[b][a];
+			solution[b][a] = kept;
+		}
+}
+
+static void lay_out_lines(bool rows)
+{
+	lines_are_rows = rows;
+	if (rows) {
+		column_pass();
+		transpose_solution(row_count > col_count ? row_count : col_count);
+		line_length = col_count;
+		line_total = row_count;
+		return;
+	}
+	for (int r = 0; r < row_count; ++r) {
+		for (int c = 0; c < col_count; ++c)
+			solution[r][c] = digit_at(r, c);
+		row_pass(r);
+	}
+	line_length = row_count;
+	line_total = col_count;
+}
+
+// The next mark of a walk, from a line's value and the two marks beside it.
+static int8_t next_mark(int32_t value, int8_t near, int8_t far)
+{
+	if (near == BROKEN || far == BROKEN)
+		return BROKEN;
+	const int32_t mark = value - near - far;
+	return is_mark_value(mark) ? static_cast<int8_t>(mark) : BROKEN;
+}
+
+static void walk_back_lines()
+{
+	const int last = line_length - 1;
+	for (int mark = 0; mark <= 1; ++mark) {
+		int8_t(*walk)[GRID_MAX] = walked_back[mark];
+		for (int line = 0; line < line_total; ++line) {
+			walk[last][line] = static_cast<int8_t>(mark);
+			if (last >= 1)
+				walk[last - 1][line] = next_mark(solution[last][line], walk[last][line], 0);
+		}
+		for (int k = last - 1; k >= 1; --k)
+			for (int line = 0; line < line_total; ++line)
+				walk[k - 1][line] = next_mark(solution[k][line], walk[k][line], walk[k + 1][line]);
+	}
+}
+
+// Moves the walk from the near end on to place k.
+static void walk_on(int k)
+{
+	for (int mark = 0; mark <= 1; ++mark)
+		for (int line = 0; line < line_total; ++line) {
+			const int8_t here = walk_here[mark][line];
+			const int8_t before = walk_before[mark][line];
+			walk_before[mark][line] = here;
+			walk_here[mark][line] = k == 0 ? static_cast<int8_t>(mark)
+			                               : next_mark(solution[k - 1][line], here, k >= 2 ? before : 0);
+		}
+}
+
+// The changes that line allows at place k: the walks from both ends that
+// meet at k, and what they leave the equation at k short of.
+static uint32_t changes_of_line(int k, int line)
+{
+	uint32_t changes = 0;
+	for (int first = 0; first <= 1; ++first) {
+		const int8_t here = walk_here[first][line];
+		if (here == BROKEN)
+			continue;
+		const int32_t before = k >= 1 ? walk_before[first][line] : 0;
+		for (int last = 0; last <= 1; ++last) {
+			if (walked_back[last][k][line] != here)
+				continue;
+			const int32_t after = k + 1 < line_length ? walked_back[last][k + 1][line] : 0;
+			const int32_t change = solution[k][line] - before - here - after;
+			if (is_change(change))
+				changes |= change_bit(change);
+		}
+	}
+	return changes;
+}
+
+// Entry k of column j of the inverse of a regular T_n is the forward walk's
+// response to e_j, 0 up to j and u shifted by j + 1 after it, plus this
+// start times u_k: the start that meets the last equation, which the
+// response leaves short by 1 at j = n - 1 and by the sum of its last two
+// entries otherwise.
+static int32_t inverse_start(int n, int j)
+{
+	return -start_coefficient(n) * (periodic_entry(n - 2 - j) + periodic_entry(n - 3 - j));
+}
+
+static bool line_allows(int line, int32_t change)
+{
+	return is_change(change) && (line_changes[line] & change_bit(change)) != 0;
+}
+
+// Every j across at which a change of d at place k repairs every line: up to
+// j the inverse's column is its start times u, which the running tests keep
+// for each start, and after it the tails tested beforehand.
+static void repair_across(int k, int32_t d)
+{
+	const int n = line_total;
+	for (int phase = 0; phase < PERIOD; ++phase) {
+		const int32_t start = inverse_start(n, phase);
+		tail_allows[phase][n] = true;
+		for (int line = n - 1; line >= 0; --line)
+			tail_allows[phase][line] =
+			    tail_allows[phase][line + 1] &&
+			    line_allows(line, d * (periodic_entry(line - phase - 1) + start * null_entry(line)));
+	}
+	bool head_allows[3] = {true, true, true};
+	for (int j = 0; j < n; ++j) {
+		for (int32_t start = -1; start <= 1; ++start)
+			head_allows[start + 1] = head_allows[start + 1] && line_allows(j, d * start * null_entry(j));
+		if (!head_allows[inverse_start(n, j) + 1] || !tail_allows[j % PERIOD][j + 1])
+			continue;
+		const int row = lines_are_rows ? j : k;
+		const int col = lines_are_rows ? k : j;
+		int32_t digit = 0;
+		if (changed_digit(row, col, d, &digit))
+			offer_repair(row, col, digit);
+	}
+}
+
+static void repair_along_lines(bool rows)
+{
+	lay_out_lines(rows);
+	walk_back_lines();
+	int stuck = NONE;
+	for (int k = 0; k < line_length; ++k) {
+		walk_on(k);
+		for (int line = 0; line < line_total; ++line)
+			line_changes[line] = changes_of_line(k, line);
+		// A line that no place allows as it stands must be repaired too,
+		// by d times an entry of 1 or -1: its own changes are all the
+		// amounts that can be.
+		if (k == 0)
+			for (int line = 0; line < line_total && stuck == NONE; ++line)
+				if ((line_changes[line] & change_bit(0)) == 0)
+					stuck = line;
+		if (stuck == NONE)
+			return;
+		const uint32_t amounts = line_changes[stuck];
+		for (int32_t d = -CHANGE_MAX; d <= CHANGE_MAX; ++d)
+			if (d != 0 && (amounts & (change_bit(d) | change_bit(-d))) != 0)
+				repair_across(k, d);
+	}
+}
+
+// --- Both sides singular
+
+// The grid that the tests read is solution, B or its transpose, with
+// grid_rows rows and grid_cols columns.
+static int grid_rows;
+static int grid_cols;
+
+// A window of allowed shifts, empty when low > high.
+struct shift_window {
+	int32_t low;
+	int32_t high;
+};
+
+static const shift_window NO_SHIFT = {1, 0};
+
+static bool window_holds(const shift_window &window, int32_t shift)
+{
+	return shift >= window.low && shift <= window.high;
+}
+
+static shift_window window_meet(const shift_window &a, const shift_window &b)
+{
+	return {a.low > b.low ? a.low : b.low, a.high < b.high ? a.high : b.high};
+}
+
+// The window scaled by a sign: the values s x for x in it.
+static shift_window window_times(const shift_window &window, int32_t sign)
+{
+	if (sign >= 0)
+		return window;
+	return {-window.high, -window.low};
+}
+
+// How one row is held against row 0. With X_0c = B_0c + p_c + u_c q_0 and
+// X_rc = B_rc + u_r p_c + u_c q_r, X_rc - u_r X_0c = E_rc + u_c t with
+// E_rc = B_rc - u_r B_0c and t = q_r - u_r q_0, and it must lie in
+// [least, least + slack]: [-1, 1] where u_r is 1, [0, 2] where it is -1 and
+// [0, 1] where it is 0. A column where u_c is 0 asks that of E_rc alone; any
+// other asks t to lie in [low_c, low_c + slack], so the row fits when its
+// lows span no more than the slack.
+struct row_hold {
+	bool cells_fit;  // the columns where u_c is 0
+	int32_t slack;
+};
+
+static int32_t row_least(int r)
+{
+	return null_entry(r) == 1 ? -1 : 0;
+}
+
+static int32_t row_slack(int r)
+{
+	return null_entry(r) != 0 ? 2 : 1;
+}
+
+// The low of column c of row r, written into lows[c] for the columns where
+// u_c is not 0.
+static row_hold hold_row(int r, int32_t *lows)
+{
+	row_hold hold = {true, row_slack(r)};
+	const int32_t weight = null_entry(r);
+	const int32_t least = row_least(r);
+	for (int c = 0; c < grid_cols; ++c) {
+		const int32_t value = solution[r][c] - weight * solution[0][c];
+		const int32_t col_weight_here = null_entry(c);
+		if (col_weight_here == 0)
+			hold.cells_fit = hold.cells_fit && value >= least && value <= least + hold.slack;
+		else
+			lows[c] = col_weight_here == 1 ? least - value : value - least - hold.slack;
+	}
+	return hold;
+}
+
+static int32_t row_lows[GRID_MAX];
+// The least and the greatest low of the columns up to c, and from c on.
+static int32_t head_least[GRID_MAX];
+static int32_t head_most[GRID_MAX];
+static int32_t tail_least[GRID_MAX + 1];
+static int32_t tail_most[GRID_MAX + 1];
+
+static void gather_lows(int cols)
+{
+	int32_t least = INT32_MAX;
+	int32_t most = INT32_MIN;
+	for (int c = 0; c < cols; ++c) {
+		if (null_entry(c) != 0) {
+			least = row_lows[c] < least ? row_lows[c] : least;
+			most = row_lows[c] > most ? row_lows[c] : most;
+		}
+		head_least[c] = least;
+		head_most[c] = most;
+	}
+	tail_least[cols] = INT32_MAX;
+	tail_most[cols] = INT32_MIN;
+	for (int c = cols - 1; c >= 0; --c) {
+		const bool counted = null_entry(c) != 0;
+		tail_least[c] = counted && row_lows[c] < tail_least[c + 1] ? row_lows[c] : tail_least[c + 1];
+		tail_most[c] = counted && row_lows[c] > tail_most[c + 1] ? row_lows[c] : tail_most[c + 1];
+	}
+}
+
+// The shifts of the lows of the columns after j that leave the row held,
+// for a column j where u_j is 0, so that columns both before and after it
+// have lows.
+static shift_window split_window(const row_hold &hold, int j)
+{
+	const int32_t slack = hold.slack;
+	if (!hold.cells_fit || head_most[j] - head_least[j] > slack || tail_most[j + 1] - tail_least[j + 1] > slack)
+		return NO_SHIFT;
+	return {head_most[j] - tail_least[j + 1] - slack, head_least[j] + slack - tail_most[j + 1]};
+}
+
+static bool row_holds(const row_hold &hold, int cols)
+{
+	return hold.cells_fit && head_most[cols - 1] - head_least[cols - 1] <= hold.slack;
+}
+
+static void lay_out_singular_grid(bool turned)
+{
+	column_pass();
+	for (int r = 0; r < row_count; ++r)
+		row_pass(r);
+	grid_rows = row_count;
+	grid_cols = col_count;
+	if (turned) {
+		transpose_solution(row_count > col_count ? row_count : col_count);
+		grid_rows = col_count;
+		grid_cols = row_count;
+	}
+}
+
+// The digit at place i of the grid's rows and j of its columns, which are the
+// puzzle's columns and rows where the grid is turned.
+static int puzzle_row(bool turned, int i, int j)
+{
+	return turned ? j : i;
+}
+
+static int puzzle_col(bool turned, int i, int j)
+{
+	return turned ? i : j;
+}
+
+// A broken column j (of the grid) where u_j is 0, off by sum: the digit lies
+// on it at a row i where u_i is not 0, changed by d = sum u_i, and the change
+// moves the lows of row r > i after column j by d u_(r - i - 1). The rows
+// that allow it are found for every i at once; each i left is tried.
+static int tried_rows[GRID_MAX];
+
+static void repair_on_broken_line(bool turned, int j, int32_t sum)
+{
+	lay_out_singular_grid(turned);
+	static shift_window windows[GRID_MAX];
+	static bool rows_hold_from[PERIOD][GRID_MAX + 1];
+	for (int r = 1; r < grid_rows; ++r) {
+		const row_hold hold = hold_row(r, row_lows);
+		gather_lows(grid_cols);
+		windows[r] = split_window(hold, j);
+	}
+	for (int phase = 0; phase < PERIOD; ++phase) {
+		const int32_t d = sum * null_entry(phase);
+		rows_hold_from[phase][grid_rows] = true;
+		for (int r = grid_rows - 1; r >= 1; --r)
+			rows_hold_from[phase][r] =
+			    rows_hold_from[phase][r + 1] && window_holds(windows[r], d * periodic_entry(r - phase - 1));
+	}
+	int tried = 0;
+	bool rows_held = true;
+	for (int i = 0; i < grid_rows && rows_held; ++i) {
+		if (i >= 1)
+			rows_held = window_holds(windows[i], 0);
+		const int32_t d = sum * null_entry(i);
+		if (rows_held && d != 0 && rows_hold_from[i % PERIOD][i + 1])
+			tried_rows[tried++] = i;
+	}
+	for (int t = 0; t < tried; ++t) {
+		const int i = tried_rows[t];
+		const int row = puzzle_row(turned, i, j);
+		const int col = puzzle_col(turned, i, j);
+		int32_t digit = 0;
+		if (changed_digit(row, col, sum * null_entry(i), &digit) && repaired_by(row, col, digit)) {
+			offer_repair(row, col, digit);
+			return;
+		}
+	}
+}
+
+// A change where u_i and u_j are both 0 breaks no sum and moves the lows of
+// every row r > i after column j by d u_r, and likewise of every column after
+// row i. The windows of d that every row allows, for each pair of places
+// (i, j), each place 3s + 2, are met by those that every column allows.
+constexpr int SPLITS = GRID_MAX / PERIOD;
+
+struct split_windows {
+	// The windows of d that the lines after i allow at split j, [i][j].
+	int8_t low[SPLITS][SPLITS];
+	int8_t high[SPLITS][SPLITS];
+	// The first line from 1 on that its pair with line 0 does not hold as
+	// it stands, or the lines' count.
+	int first_unheld;
+	// Whether a line where u is 0, which such a change leaves as it stands,
+	// is not held.
+	bool still_line_unheld;
+};
+
+static split_windows row_splits;
+static split_windows col_splits;
+
+static int8_t clamped_change(int32_t value)
+{
+	const int32_t bound = CHANGE_MAX + 1;
+	return static_cast<int8_t>(value < -bound ? -bound : value > bound ? bound : value);
+}
+
+static void find_split_windows(split_windows &out)
+{
+	static shift_window running[SPLITS];
+	const int splits_across = (grid_cols - 1) / PERIOD;
+	for (int s = 0; s < splits_across; ++s)
+		running[s] = {-CHANGE_MAX, CHANGE_MAX};
+	out.first_unheld = grid_rows;
+	out.still_line_unheld = false;
+	for (int r = grid_rows - 1; r >= 1; --r) {
+		if (r % PERIOD == SINGULAR_REMAINDER)
+			for (int s = 0; s < splits_across; ++s) {
+				out.low[r / PERIOD][s] = clamped_change(running[s].low);
+				out.high[r / PERIOD][s] = clamped_change(running[s].high);
+			}
+		const row_hold hold = hold_row(r, row_lows);
+		gather_lows(grid_cols);
+		if (!row_holds(hold, grid_cols)) {
+			out.first_unheld = r;
+			out.still_line_unheld = out.still_line_unheld || null_entry(r) == 0;
+		}
+		if (null_entry(r) != 0)
+			for (int s = 0; s < splits_across; ++s)
+				running[s] = window_meet(running[s],
+				                         window_times(split_window(hold, PERIOD * s + SINGULAR_REMAINDER), null_entry(r)));
+	}
+}
+
+static void repair_inside()
+{
+	lay_out_singular_grid(false);
+	find_split_windows(row_splits);
+	lay_out_singular_grid(true);
+	find_split_windows(col_splits);
+	if (row_splits.still_line_unheld || col_splits.still_line_unheld)
+		return;
+	for (int i = SINGULAR_REMAINDER; i < row_count - 1 && i < row_splits.first_unheld; i += PERIOD)
+		for (int j = SINGULAR_REMAINDER; j < col_count - 1 && j < col_splits.first_unheld; j += PERIOD) {
+			const int si = i / PERIOD;
+			const int sj = j / PERIOD;
+			const shift_window allowed =
+			    window_meet({row_splits.low[si][sj], row_splits.high[si][sj]},
+			                {col_splits.low[sj][si], col_splits.high[sj][si]});
+			for (int32_t digit = 0; digit <= DIGIT_MAX; ++digit) {
+				const int32_t d = digit_at(i, j) - digit;
+				if (d != 0 && window_holds(allowed, d) && repaired_by(i, j, digit)) {
+					offer_repair(i, j, digit);
+					return;
+				}
+			}
+		}
+}
+
+// Both sides singular: the broken sums say which kind of change it can be.
+static void repair_singular_sides()
+{
+	int broken_col = NONE;
+	int broken_row = NONE;
+	for (int c = 0; c < col_count; ++c)
+		if (column_sum(c) != 0) {
+			if (broken_col != NONE)
+				return;
+			broken_col = c;
+		}
+	for (int r = 0; r < row_count; ++r)
+		if (row_sum(r) != 0) {
+			if (broken_row != NONE)
+				return;
+			broken_row = r;
+		}
+	if (broken_col != NONE && broken_row != NONE) {
+		const int32_t d = column_sum(broken_col) * null_entry(broken_row);
+		int32_t digit = 0;
+		if (null_entry(broken_col) != 0 && row_sum(broken_row) == d * null_entry(broken_col) &&
+		    changed_digit(broken_row, broken_col, d, &digit) && repaired_by(broken_row, broken_col, digit))
+			offer_repair(broken_row, broken_col, digit);
+		return;
+	}
+	if (broken_col != NONE) {
+		if (null_entry(broken_col) == 0)
+			repair_on_broken_line(false, broken_col, column_sum(broken_col));
+		return;
+	}
+	if (broken_row != NONE) {
+		if (null_entry(broken_row) == 0)
+			repair_on_broken_line(true, broken_row, row_sum(broken_row));
+		return;
+	}
+	repair_inside();
+}
+
+static solve_result find_repair()
+{
+	best_repair = unrepaired(NO_ANSWER);
+	if (holds_non_digit())
+		repair_non_digit();
+	else if (!side_is_singular(col_count))
+		repair_along_lines(false);
+	else if (!side_is_singular(row_count))
+		repair_along_lines(true);
+	else
+		repair_singular_sides();
+	return best_repair;
+}
+
+solve_result solve_puzzle()
+{
+	prepare_sides();
+	const answer_count answers = judge_answers();
+	if (answers != NO_ANSWER)
+		return unrepaired(answers);
+	return find_repair();
 }
 
 } // namespace setter

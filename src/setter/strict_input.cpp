@@ -116,17 +116,25 @@ static void read_strict_row(int row)
 	next_byte();
 }
 
+void fail_without_answer(const solve_result &solved)
+{
+	if (solved.row < 0)
+		fail("No answer fits the digits, nor does one fit with any one digit changed");
+	const int line = solved.row + FIRST_ROW_LINE;
+	const int pos = solved.col + 1;
+	set_fault_place(line, pos);
+	fail("No answer fits the digits, but one fits with the digit at line %d, pos %d changed to %d", line, pos,
+	     solved.digit);
+}
+
 // Whether the puzzle's answer files hold its only answer; a puzzle without
-// one fails here, with the place where it goes wrong where it has one.
+// one fails here.
 static answer_count count_puzzle_answers()
 {
 	const solve_result solved = solve_puzzle();
-	if (solved.answers != NO_ANSWER)
-		return solved.answers;
-	if (solved.row < 0)
-		fail("No answer fits the digits");
-	set_fault_place(solved.row + FIRST_ROW_LINE, solved.col + 1);
-	fail("No answer fits the digits around line %d, pos %d", solved.row + FIRST_ROW_LINE, solved.col + 1);
+	if (solved.answers == NO_ANSWER)
+		fail_without_answer(solved);
+	return solved.answers;
 }
 
 const char *answer_note(answer_count answers)
