@@ -15,15 +15,8 @@
 #include <ctime>
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
 #include <io.h>
 #include <process.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -33,6 +26,14 @@
 // The few calls on descriptors, in each system's own names. Windows has no
 // links to follow, and opens every descriptor here as bytes.
 #if defined(_WIN32)
+// The two calls of the system's own that a rename over a file takes there,
+// declared as its headers declare them: those headers would also define
+// words such as near and far as macros for every unit after this one in a
+// single source.
+extern "C" __declspec(dllimport) int __stdcall MoveFileExA(const char *from, const char *to, unsigned long flags);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError();
+constexpr unsigned long MOVE_REPLACING_A_FILE = 0x1;
+constexpr unsigned long ACCESS_DENIED = 5;
 constexpr int NEW_FILE_FLAGS = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY;
 constexpr int NO_LINK = 0;
 constexpr int THROUGH_LINKS = 0;
@@ -238,8 +239,8 @@ static int move_into_place(const char *path)
 {
 #if defined(_WIN32)
 	// Windows's own rename will not take the place of a file that is there.
-	if (MoveFileExA(temporary_path, path, MOVEFILE_REPLACE_EXISTING) == 0)
-		return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+	if (MoveFileExA(temporary_path, path, MOVE_REPLACING_A_FILE) == 0)
+		return GetLastError() == ACCESS_DENIED ? EACCES : EIO;
 	return 0;
 #else
 	return rename(temporary_path, path) == 0 ? 0 : errno;
