@@ -4,6 +4,7 @@
 // runs in process, so that thousands of them cost a second or two.
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -14,6 +15,14 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#if defined(__x86_64__) && defined(__linux__)
+#include <cpuid.h>
+#include <csignal>
+#include <sys/ptrace.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -167,6 +176,136 @@ TEST(FastPath, CountPathAsTheLibraryTellsIt)
 	EXPECT_EQ(wide_count_active(), __builtin_cpu_supports("avx2") && !masked);
 #else
 	EXPECT_FALSE(wide_count_active());
+#endif
+}
+
+#if defined(__x86_64__) && defined(__linux__)
+// Whether the processor has AVX2 and the system keeps the 256-bit registers
+// across a switch, as the processor itself reports both, read here without
+// the C library's view or the project's code.
+bool processor_and_system_allow_avx2()
+{
+	unsigned a = 0, b = 0, c = 0, d = 0;
+	if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+		return false;
+	unsigned saved_low = 0, saved_high = 0;
+	__asm__("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
+	constexpr unsigned SSE_AND_AVX_STATE = 0x6;
+	if ((saved_low & SSE_AND_AVX_STATE) != SSE_AND_AVX_STATE)
+		return false;
+	return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
+}
+
+// Whether the environment masks AVX2 from the C library's view: an entry
+// glibc.cpu.hwcaps of GLIBC_TUNABLES whose list holds -AVX2.
+bool tunables_mask_avx2()
+{
+	const char *tunables = getenv("GLIBC_TUNABLES");
+	if (tunables == nullptr)
+		return false;
+	std::string entries = tunables;
+	for (size_t at = 0; at <= entries.size();) {
+		size_t end = entries.find(':', at);
+		end = end == std::string::npos ? entries.size() : end;
+		const std::string entry = entries.substr(at, end - at);
+		const std::string name = "glibc.cpu.hwcaps=";
+		if (entry.rfind(name, 0) == 0 && ("," + entry.substr(name.size()) + ",").find(",-AVX2,") != std::string::npos)
+			return true;
+		at = end + 1;
+	}
+	return false;
+}
+
+// Whether the instruction at bytes is a 256-bit one in the VEX encoding, as
+// only code compiled for AVX2 holds: the prefixes that may stand before a VEX
+// prefix are passed over, and the L bit of its last byte tells the width.
+bool is_wide_vex(const unsigned char *bytes, size_t len)
+{
+	size_t at = 0;
+	while (at < len && (bytes[at] == 0x26 || bytes[at] == 0x2e || bytes[at] == 0x36 || bytes[at] == 0x3e ||
+	                    bytes[at] == 0x64 || bytes[at] == 0x65 || bytes[at] == 0x67))
+		++at;
+	constexpr unsigned char VEX2 = 0xc5, VEX3 = 0xc4, VEX_L = 0x04;
+	if (at + 1 < len && bytes[at] == VEX2)
+		return (bytes[at + 1] & VEX_L) != 0;
+	if (at + 2 < len && bytes[at] == VEX3)
+		return (bytes[at + 2] & VEX_L) != 0;
+	return false;
+}
+
+// Runs the count in a child that this process steps through one instruction
+// at a time, and tells whether any instruction it ran was a 256-bit one.
+// The grids are the child's copy of this process's.
+testing::AssertionResult count_runs_wide(bool *wide)
+{
+	const pid_t child = fork();
+	if (child < 0)
+		return testing::AssertionFailure() << "fork: " << strerror(errno);
+	if (child == 0) {
+		ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+		raise(SIGSTOP);
+		verify_counts();
+		raise(SIGSTOP);
+		_exit(0);
+	}
+	int status = 0;
+	waitpid(child, &status, 0);
+	if (!WIFSTOPPED(status))
+		return testing::AssertionFailure() << "the child cannot be traced";
+	*wide = false;
+	long steps = 0;
+	for (;;) {
+		if (ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr) != 0)
+			break;
+		waitpid(child, &status, 0);
+		if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGTRAP)
+			break;
+		++steps;
+		user_regs_struct regs;
+		ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+		unsigned char bytes[2 * sizeof(long)];
+		for (size_t word = 0; word < 2; ++word) {
+			const long text = ptrace(PTRACE_PEEKTEXT, child, regs.rip + word * sizeof(long), nullptr);
+			memcpy(bytes + word * sizeof(long), &text, sizeof text);
+		}
+		*wide = *wide || is_wide_vex(bytes, sizeof bytes);
+	}
+	const bool stopped_after_count = WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP;
+	kill(child, SIGKILL);
+	waitpid(child, nullptr, 0);
+	if (!stopped_after_count || steps == 0)
+		return testing::AssertionFailure() << "the count did not run to its end under the trace";
+	return testing::AssertionSuccess() << steps << " instructions stepped";
+}
+#endif
+
+// The count runs its 256-bit instructions exactly where the processor and
+// the system allow AVX2 and the environment does not mask it from the C
+// library's view: on a machine without AVX2 they would stop the program,
+// and with AVX2 masked the narrower path is the one asked for. What runs is
+// seen from outside the count, one instruction at a time.
+TEST(FastPath, WideCountRunsExactlyWhereAllowed)
+{
+#if defined(__AVX2__)
+	GTEST_SKIP() << "the build's own target has AVX2, so every path of the count may use it";
+#elif defined(__x86_64__) && defined(__linux__)
+	// Wide enough that the middle row's inner columns fill the count's vector loops.
+	constexpr int COLUMNS = 40;
+	Pair pair = random_pair(3, COLUMNS);
+	load_grids(pair.answer, pair.digits);
+	ASSERT_EQ(check_counts_in_process(), "OK");
+	bool wide = false;
+	ASSERT_TRUE(count_runs_wide(&wide));
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+	const bool allowed = processor_and_system_allow_avx2() && !tunables_mask_avx2();
+#else
+	// Where the C library cannot tell, the count keeps to the build's own target.
+	const bool allowed = false;
+#endif
+	EXPECT_EQ(wide, allowed) << "the processor and the system " << (processor_and_system_allow_avx2() ? "allow" : "do not allow")
+	                         << " AVX2, and the environment " << (tunables_mask_avx2() ? "masks" : "does not mask") << " it";
+#else
+	GTEST_SKIP() << "the wider count path is only built for x86-64";
 #endif
 }
 
