@@ -23,32 +23,9 @@
 #endif
 #endif
 
-static int is_mark(int32_t cell)
-{
-	return cell == MARKED;
-}
-
-char mark_count_digit(int row, int col)
-{
-	int k = 0;
-	for (int dr = -1; dr <= 1; ++dr)
-		for (int dc = -1; dc <= 1; ++dc) {
-			int r = row + dr;
-			int c = col + dc;
-			if (r >= 0 && r <= row_count - 1 && c >= 0 && c <= col_count - 1)
-				k += is_mark(mark_grid[r][c]);
-		}
-	return static_cast<char>('0' + k);
-}
-
 bool cell_is_wrong(int row, int col)
 {
 	return mark_count_digit(row, col) != count_grid[row][col];
-}
-
-char wrong_count_note(int row, int col)
-{
-	return cell_is_wrong(row, col) ? mark_count_digit(row, col) : '\0';
 }
 
 static bool cells_are_wrong(int row, int first, int end)

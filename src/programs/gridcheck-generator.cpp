@@ -269,5 +269,5 @@ int main(int argc, char **argv)
 	if (answer_path != nullptr)
 		write_answer_file(answer_path);
 	write_puzzle_out(answer_path);
-	return EXIT_SUCCESS;
+	accept_run("");
 }

@@ -1,0 +1,8 @@
+// The check of two files that the caller has opened itself, as a tool that
+// checks many cases in one process opens each case's files.
+#include "gridcheck.h"
+
+void run_check_streams(FILE *input, FILE *output)
+{
+	run_phases(nullptr, input, nullptr, output);
+}
