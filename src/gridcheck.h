@@ -392,9 +392,23 @@ extern int32_t answer_rows_read;
 void read_output_file(const char *path);
 void read_output_stream(FILE *stream);
 
-// mark_count.cpp: what the marks of a cell's block, clipped at the grid's
-// edges, count to, as the digit that the rule asks of it.
-char mark_count_digit(int row, int col);
+// What the marks of a cell's block, clipped at the grid's edges, count to,
+// as the digit that the rule asks of it: the count check, the generator and
+// the pictures each count one cell at a time with it, and each has it here
+// to inline where it counts.
+inline char mark_count_digit(int row, int col)
+{
+	int k = 0;
+	for (int dr = -1; dr <= 1; ++dr)
+		for (int dc = -1; dc <= 1; ++dc) {
+			int r = row + dr;
+			int c = col + dc;
+			if (r >= 0 && r <= row_count - 1 && c >= 0 && c <= col_count - 1)
+				k += mark_grid[r][c] == MARKED;
+		}
+	return static_cast<char>('0' + k);
+}
+
 
 // count_check.cpp: the rule of the puzzle.
 // Whether the count takes its wider vector path: where the C library tells
