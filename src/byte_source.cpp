@@ -4,22 +4,30 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <poll.h>
 #endif
 
 #include "gridcheck.h"
 
-// Both files are read in turn through the read buffer, filled by fread
-// straight from the file: the stream itself is left unbuffered, so that each
-// byte is copied once on its way in, and a whitespace tail of any length is
-// read in these steps and never held whole.
+// Both files are read in turn through the read buffer, filled by the
+// system's own read straight from the file's descriptor: each byte is copied
+// once on its way in, a whitespace tail of any length is read in these steps
+// and never held whole, and a read hands over whatever has come, as it comes.
 size_t refill_pos;
 size_t refill_len;
 static FILE *source;
+static int source_fd;
 static bool source_ended;
 const char *source_path;
 const char *source_read_failed;
+FILE *failed_stream;
 
 // A table's formats are held to their placeholders where the table is
 // compiled, which stands in for the compiler's own check of a literal.
@@ -50,73 +58,108 @@ static void end_unreadable_source(int error)
 		set_fault_class(VERDICT_UNREADABLE);
 		fail_with_table_message(source_read_failed, source_path, strerror(error));
 	}
+	if (failed_stream == nullptr)
+		failed_stream = source;
 }
+
+// The system's calls on a descriptor in each system's own names. A read
+// gives the count of bytes read, 0 at the end of the file, or -1 with errno
+// set.
+#if defined(_WIN32)
+static int descriptor_of(FILE *stream)
+{
+	return _fileno(stream);
+}
+
+static long read_some(int fd, char *into, size_t room)
+{
+	return _read(fd, into, static_cast<unsigned>(room));
+}
+#else
+static int descriptor_of(FILE *stream)
+{
+	return fileno(stream);
+}
+
+static long read_some(int fd, char *into, size_t room)
+{
+	return static_cast<long>(read(fd, into, room));
+}
+#endif
 
 void start_grid_stream(FILE *stream)
 {
-	// Nothing has been read from the stream yet, so its buffering may still be set.
-	setvbuf(stream, nullptr, _IONBF, 0);
 	prepare_read_buffer();
 	source = stream;
+	source_fd = descriptor_of(stream);
 	refill_pos = 0;
 	refill_len = 0;
 	source_ended = false;
 }
 
+
 #if defined(__unix__) || defined(__APPLE__)
-// A stream set not to block, as a judge may hand over a pipe, has no data yet
-// rather than none at all.
-static bool read_would_block(FILE *stream)
+// A descriptor set not to block, as a judge may hand over a pipe, has no data
+// yet rather than none at all.
+static bool read_would_block(int error)
 {
-	return ferror(stream) && (errno == EAGAIN || errno == EWOULDBLOCK);
+	return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// Waits until the stream has data or is closed; false where it cannot wait.
-static bool wait_for_input(FILE *stream)
+// Waits until the descriptor has data or is closed; false where it cannot wait.
+static bool wait_for_input()
 {
-	pollfd ready = {fileno(stream), POLLIN, 0};
+	pollfd ready = {source_fd, POLLIN, 0};
 	while (poll(&ready, 1, -1) < 0)
 		if (errno != EINTR)
 			return false;
 	return true;
 }
 #else
-// Elsewhere a stream always blocks.
-static bool read_would_block(FILE *)
+// Elsewhere a read always blocks.
+static bool read_would_block(int)
 {
 	return false;
 }
 
-static bool wait_for_input(FILE *)
+static bool wait_for_input()
 {
 	return false;
 }
 #endif
 
-// fread comes back short at the end of the file, on a read error, or where it
-// would have to wait. The first two end the file for good; the last only
-// hands over what has come so far, or waits for more.
+// One read into the rest of the buffer. A read interrupted before it took
+// anything is made again; one that would have to wait waits for data; the
+// end of the file and a read error end the file for good.
+static void read_more()
+{
+	const long got = read_some(source_fd, read_buffer + refill_len, REFILL_SIZE - refill_len);
+	if (got > 0) {
+		refill_len += static_cast<size_t>(got);
+		return;
+	}
+	const int error = errno;
+	if (got < 0 && error == EINTR)
+		return;
+	if (got < 0 && read_would_block(error)) {
+		if (!wait_for_input())
+			source_ended = true;
+		return;
+	}
+	if (got < 0)
+		end_unreadable_source(error);
+	source_ended = true;
+}
+
+// Whatever a read brings is taken at once, however short it is, so that the
+// bytes that have come are judged while a writer that holds its end open
+// still holds back the rest: a fault is found as soon as its line is in.
 static bool refill()
 {
 	refill_pos = 0;
 	refill_len = 0;
-	while (!source_ended) {
-		refill_len = fread(read_buffer, 1, REFILL_SIZE, source);
-		if (refill_len == REFILL_SIZE)
-			break;
-		const int error = errno;
-		if (!read_would_block(source)) {
-			if (ferror(source))
-				end_unreadable_source(error);
-			source_ended = true;
-			break;
-		}
-		clearerr(source);
-		if (refill_len > 0)
-			break;
-		if (!wait_for_input(source))
-			source_ended = true;
-	}
+	while (refill_len == 0 && !source_ended)
+		read_more();
 	return refill_len > 0;
 }
 

@@ -7,6 +7,7 @@ check_verdict run_caught(void (*check)(const void *what), const void *what)
 	jmp_buf point;
 	if (setjmp(point) == 0) {
 		current_catch.point = &point;
+		failed_stream = nullptr;
 		set_fault_class(VERDICT_USAGE);
 		set_fault_place(0, 0);
 		check(what);

@@ -168,6 +168,9 @@ int write_file_in(const char *folder, const char *name, file_writer write, const
 // stream_check.cpp: the same check of two files that the caller has opened,
 // and closes once the check has ended.
 [[noreturn]] void run_check_streams(FILE *input, FILE *output);
+// Whether a read of a stream that the caller opened failed in the check that
+// run_caught ran last, so that the file seemed to end where it did not.
+bool read_failed_on(FILE *stream);
 
 // caught_check.cpp: runs check on what in this process, and hands back the
 // verdict that it ends with, where end_run would have ended the run: a check
@@ -324,6 +327,9 @@ int next_byte();
 // failure is the system's; both are null otherwise.
 extern const char *source_path;
 extern const char *source_read_failed;
+// The first stream of the check that runs whose read failed, and so ended it
+// as its end would, or null. run_caught clears it for each check.
+extern FILE *failed_stream;
 // fail for a message from one of the files' tables, whose formats are held
 // to their placeholders when the table is compiled (formats_fit).
 [[noreturn]] void fail_with_table_message(const char *format, ...);
@@ -408,7 +414,6 @@ inline char mark_count_digit(int row, int col)
 		}
 	return static_cast<char>('0' + k);
 }
-
 
 // count_check.cpp: the rule of the puzzle.
 // Whether the count takes its wider vector path: where the C library tells

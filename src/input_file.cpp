@@ -47,11 +47,12 @@ static void read_header()
 {
 	if (!read_dimension(&row_count) || !read_dimension(&col_count))
 		fail_header("Can't read the input file on line 1");
+	// Judged before anything after them is read, which may not have come yet.
+	if (!dimension_fits(row_count) || !dimension_fits(col_count))
+		fail_header("Invalid input file line 1");
 	// Whatever whitespace follows the header, blank lines and the blanks that
 	// open the first row included, belongs to the header.
 	skip_blanks();
-	if (!dimension_fits(row_count) || !dimension_fits(col_count))
-		fail_header("Invalid input file line 1");
 }
 
 void read_input_stream(FILE *stream)

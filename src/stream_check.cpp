@@ -6,3 +6,8 @@ void run_check_streams(FILE *input, FILE *output)
 {
 	run_phases(nullptr, input, nullptr, output);
 }
+
+bool read_failed_on(FILE *stream)
+{
+	return stream != nullptr && stream == failed_stream;
+}

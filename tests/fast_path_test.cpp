@@ -3,22 +3,28 @@
 // faults planted at the reader's own block, piece and refill edges. Each case
 // runs in process, so that thousands of them cost a second or two.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #if defined(__x86_64__) && defined(__linux__)
 #include <cpuid.h>
-#include <csignal>
 #include <sys/ptrace.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -595,6 +601,168 @@ TEST(FastPath, RowCutByAShortReadWaitsForItsLineFeed)
 	const std::string verdict = check_pair_in_process(puzzle, fdopen(ends[0], "r"));
 	writer.join();
 	EXPECT_EQ(verdict, "OK");
+}
+
+// A small pair, one of whose files a test hands over through a pipe.
+const std::string HELD_PUZZLE = "3 4\n2221\n2332\n1221\n";
+const std::string HELD_ANSWER = "X..X\n.X..\n..X.\n";
+
+// The system call that a thread of this process is blocked in, by number,
+// or -1 where it runs.
+long blocking_call_of(pid_t thread)
+{
+	std::ifstream state("/proc/self/task/" + std::to_string(thread) + "/syscall");
+	std::string call;
+	state >> call;
+	return call == "running" || call.empty() ? -1 : std::stol(call);
+}
+
+// A signal that comes while the reader waits in a read, one whose handler
+// does not ask for the call to be made again, interrupts the read: that is
+// no end of the file and no failure of it, and the read is made again.
+TEST(FastPath, ReadInterruptedBySignalGoesOn)
+{
+	struct sigaction quiet = {};
+	quiet.sa_handler = [](int) {};
+	sigemptyset(&quiet.sa_mask);
+	struct sigaction kept = {};
+	ASSERT_EQ(sigaction(SIGUSR1, &quiet, &kept), 0);
+	// A reader that ended early must fail the case, not end the tests.
+	signal(SIGPIPE, SIG_IGN);
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	const std::string first = "X..X\n";
+	const std::string rest = ".X..\n..X.\n";
+	ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+	const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+	const pthread_t reader_thread = pthread_self();
+	bool interrupted = false;
+	std::thread writer([&] {
+		// The signal is sent once the reader has taken the first row and waits
+		// in a read for more.
+		for (int waits = 0; waits < 5000 && !interrupted; ++waits) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			int unread = 1;
+			ioctl(ends[0], FIONREAD, &unread);
+			if (unread == 0 && blocking_call_of(reader) == SYS_read) {
+				pthread_kill(reader_thread, SIGUSR1);
+				interrupted = true;
+			}
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		(void)!write(ends[1], rest.data(), rest.size());
+		close(ends[1]);
+	});
+	const std::string verdict = check_pair_in_process(HELD_PUZZLE, fdopen(ends[0], "rb"));
+	writer.join();
+	sigaction(SIGUSR1, &kept, nullptr);
+	ASSERT_TRUE(interrupted) << "the reader was never seen waiting in a read";
+	EXPECT_EQ(verdict, "OK");
+}
+
+// A pipe whose writer has written its bytes and holds its end open, as a
+// contestant's program may before it ends, until the test lets it go or a
+// generous hold runs out.
+class HeldPipe {
+public:
+	explicit HeldPipe(const std::string &bytes)
+	{
+		int ends[2];
+		if (pipe(ends) != 0)
+			throw std::runtime_error("pipe failed");
+		if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+			throw std::runtime_error("the pipe did not take the bytes");
+		reader = fdopen(ends[0], "rb");
+		writer_ = ends[1];
+		holder_ = std::thread([this] {
+			std::unique_lock<std::mutex> lock(mutex_);
+			ran_out_ = !let_go_.wait_for(lock, HOLD, [this] { return released_; });
+			close(writer_);
+		});
+	}
+	~HeldPipe()
+	{
+		if (holder_.joinable())
+			release();
+	}
+	HeldPipe(const HeldPipe &) = delete;
+	HeldPipe &operator=(const HeldPipe &) = delete;
+
+	// Lets the writing end go: true where it was still held until now.
+	bool release()
+	{
+		{
+			std::lock_guard<std::mutex> lock(mutex_);
+			released_ = true;
+		}
+		let_go_.notify_one();
+		holder_.join();
+		return !ran_out_;
+	}
+
+	FILE *reader;
+
+private:
+	static constexpr std::chrono::seconds HOLD{5};
+	int writer_;
+	std::mutex mutex_;
+	std::condition_variable let_go_;
+	bool released_ = false;
+	bool ran_out_ = false;
+	std::thread holder_;
+};
+
+// Which reader a held pipe is handed to: the checker's, for the answer or
+// the puzzle, or the strict validator's.
+enum class HeldReader { answer, puzzle, strict };
+
+struct HeldCase {
+	const char *name;
+	HeldReader reader;
+	std::string bytes;
+	std::string verdict;
+};
+
+const HeldCase HELD_CASES[] = {
+	{"garbage for an answer", HeldReader::answer, "garbage\n", "Error: Invalid character on output file line 1"},
+	{"an answer's row too short", HeldReader::answer, "X..X\n.X\n", "Error: Output file line 2 too short"},
+	{"an answer's row too long", HeldReader::answer, "X..X.\n", "Error: Output file line 1 too long"},
+	{"an answer, then a junk line", HeldReader::answer, HELD_ANSWER + "junk\n",
+	 "Error: Unexpected lines at end of output file"},
+	{"garbage for a puzzle", HeldReader::puzzle, "garbage\n", "Error: Can't read the input file on line 1"},
+	{"a header out of range", HeldReader::puzzle, "0 4\n", "Error: Invalid input file line 1"},
+	{"a puzzle, then a junk line", HeldReader::puzzle, HELD_PUZZLE + "junk\n",
+	 "Error: Unexpected lines at end of input file"},
+	{"garbage for the strict validator", HeldReader::strict, "garbage\n",
+	 "Error: Input file line 1, pos 1: expected a digit"},
+	{"a strict header out of range", HeldReader::strict, "0 4\n",
+	 "Error: Input file line 1: the rows and the columns must each number 1 to 600"},
+	{"a strict puzzle, then a junk line", HeldReader::strict, HELD_PUZZLE + "junk\n",
+	 "Error: Input file line 5, pos 1: nothing may follow the last row"},
+};
+
+// A fault is judged as soon as its line is in: the verdict comes while the
+// writer still holds the pipe open, however much more the reader could take.
+TEST(FastPath, FaultJudgedWhileThePipeIsHeldOpen)
+{
+	for (const HeldCase &c : HELD_CASES) {
+		SCOPED_TRACE(c.name);
+		HeldPipe held(c.bytes);
+		std::string verdict;
+		switch (c.reader) {
+		case HeldReader::answer:
+			verdict = check_pair_in_process(HELD_PUZZLE, held.reader);
+			break;
+		case HeldReader::puzzle:
+			verdict = check_pair_in_process(held.reader, fopen("/dev/null", "rb"));
+			break;
+		case HeldReader::strict:
+			verdict = validate_input_in_process(held.reader).verdict;
+			break;
+		}
+		EXPECT_TRUE(held.release()) << "the verdict waited until the writer let go";
+		EXPECT_EQ(verdict, c.verdict);
+	}
 }
 
 const std::string ONE_ROW_PUZZLE = "1 3\n221\n";

@@ -5,6 +5,7 @@
 // checker). Each case checks the exit code, both output streams and the
 // files the judge reads; a visualizer's picture is read back cell by cell.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -874,10 +875,89 @@ TEST_P(UnreadableInput, IsTheJudgesFault)
 	}
 }
 
+// A writer that has written a fault and holds its end of the pipe open, as a
+// contestant's program may before it ends, is given the verdict at once: the
+// program ends while the pipe is still held, whichever build it is.
+class HeldInput : public testing::TestWithParam<Variant> {};
+
+// The hold is far longer than any run takes, and a run that outlasts it
+// waited for the writer.
+constexpr std::chrono::seconds HOLD_LIMIT{20};
+
+struct HeldInputCase {
+	const char *name;
+	std::string bytes;
+	std::string message;  // the verdict's message, "" for none
+};
+
+const HeldInputCase HELD_ANSWERS[] = {
+	{"garbage", "garbage\n", "Invalid character on output file line 1"},
+	{"answer_then_junk", ANSWER + "junk\n", "Unexpected lines at end of output file"},
+};
+
+const HeldInputCase HELD_PUZZLES[] = {
+	{"garbage", "garbage\n", "Input file line 1, pos 1: expected a digit"},
+	{"puzzle_then_junk", PUZZLE + "junk\n", "Input file line 5, pos 1: nothing may follow the last row"},
+};
+
+HeldRun run_variant_held(const Variant &v, const std::vector<std::string> &args, const std::string &bytes)
+{
+	std::vector<std::string> argv;
+	if (!v.wine.empty()) {
+		setenv("WINEDEBUG", "-all", 1);
+		argv.push_back(v.wine);
+	}
+	argv.push_back(v.program);
+	argv.insert(argv.end(), args.begin(), args.end());
+	HeldRun held = run_program_held(argv[0], argv, bytes, HOLD_LIMIT);
+	if (!v.wine.empty()) {
+		held.run.out = unix_lines(held.run.out);
+		held.run.err = unix_lines(held.run.err);
+	}
+	return held;
+}
+
+TEST_P(HeldInput, FaultEndsTheRunAtOnce)
+{
+	const Variant &v = GetParam();
+	const bool reads_answer = v.front == Front::kattis || v.front == Front::visualizer;
+	for (const HeldInputCase &c : reads_answer ? HELD_ANSWERS : HELD_PUZZLES) {
+		SCOPED_TRACE(c.name);
+		Files files(MESSAGES[0]);
+		HeldRun held;
+		switch (v.front) {
+		case Front::kattis:
+			held = run_variant_held(v, {files.puzzle, files.judge_answer, files.feedback}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), KW);
+			EXPECT_EQ(read_all(files.feedback + "/judgemessage.txt"), verdict_line(c.message));
+			break;
+		case Front::visualizer:
+			held = run_variant_held(v, {files.puzzle, files.judge_answer, files.feedback}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), 0) << held.run.err;
+			EXPECT_EQ(read_picture(read_all(files.feedback + "/judgeimage.svg")).title, title_of(c.message));
+			break;
+		case Front::input_validator:
+			held = run_variant_held(v, {}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), KW);
+			EXPECT_EQ(held.run.out, verdict_line(c.message));
+			break;
+		case Front::testlib_validator:
+			held = run_variant_held(v, {"--testset", "tests", "--group", "1"}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), TFAIL);
+			EXPECT_EQ(held.run.err, "FAIL " + c.message + "\n");
+			break;
+		default:
+			FAIL() << "a front end that does not read standard input";
+		}
+		EXPECT_TRUE(held.ended_while_held) << "the run waited for the writer to let go of the pipe";
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Front, Call, testing::ValuesIn(all_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, UnreadableInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Front, HeldInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
 
 // A picture that cannot be put in place: no folder, a file where the folder
 // should be, a folder where the picture should be. Each is one line on

@@ -75,11 +75,13 @@ static void read_strict_header()
 	ch = peek_byte();
 	if (ch != '\n')
 		not_a_line_feed(HEADER_LINE, pos, ch);
-	next_byte();
+	// Judged before the line feed is taken, which shows the next byte, one
+	// that may not have come yet.
 	if (!dimension_fits(row_count) || !dimension_fits(col_count)) {
 		set_fault_place(HEADER_LINE, 0);
 		fail("Input file line %d: the rows and the columns must each number 1 to %d", HEADER_LINE, GRID_MAX);
 	}
+	next_byte();
 }
 
 // How many cells the block of (row, col) holds once it is cut off at the edges.
