@@ -89,6 +89,7 @@ static long read_some(int fd, char *into, size_t room)
 
 void start_grid_stream(FILE *stream)
 {
+	use_bytes_as_they_are(stream);
 	prepare_read_buffer();
 	source = stream;
 	source_fd = descriptor_of(stream);

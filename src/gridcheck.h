@@ -21,6 +21,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 // The constants in these headers hold in every standard from C++14 on, the
 // lowest that a judge compiles the kit's single sources at: each unit has a
 // copy of its own, and one that a program's single source leaves unused is
@@ -308,8 +313,22 @@ constexpr bool formats_fit(const file_messages &messages)
 
 // byte_source.cpp: the bytes of the file being read.
 
+// A stream read or written as bytes, as they stand, so that a verdict is the
+// same on every platform: a stream in text mode on Windows would end the file
+// at a byte 0x1A, and turn a carriage return and line feed into a line feed
+// on the way in, before it could be refused, and a line feed into both on
+// the way out. Every reader of a file puts it in this mode.
+inline void use_bytes_as_they_are(FILE *stream)
+{
+#if defined(_WIN32)
+	_setmode(_fileno(stream), _O_BINARY);
+#else
+	(void)stream;
+#endif
+}
+
 // A file is read from the stream handed to start_grid_stream, before anything
-// else has read from it, to its end or to its first fault.
+// else has read from it, to its end or to its first fault, as bytes.
 void start_grid_stream(FILE *stream);
 // The read buffer's bytes from refill_pos up to refill_len are those read
 // and not yet taken; bytes_left refills it where none are left, and is false

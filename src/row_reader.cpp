@@ -316,7 +316,7 @@ static FILE *opened_file;
 
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *))
 {
-	opened_file = fopen(path, "rt");
+	opened_file = fopen(path, "rb");
 	if (opened_file == nullptr)
 		fail_to_open(path, messages, errno);
 	if (system_failures_reported) {

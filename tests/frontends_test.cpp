@@ -94,8 +94,9 @@ std::vector<Variant> variants_of(Front front)
 	if (front == Front::cms)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_DIR) + "/cms/checker"});
 #ifdef GRIDCHECK_WINE
-	// Polygon and Codeforces build the testlib sources on Windows.
-	if (front == Front::testlib || front == Front::testlib_validator)
+	// Polygon and Codeforces build the testlib sources on Windows, and a
+	// CMS or TPS checker may be built there too.
+	if (front == Front::testlib || front == Front::testlib_validator || front == Front::cms || front == Front::tps)
 		variants.push_back({front, "mingw", std::string(GRIDCHECK_SINGLE_DIR) + "/mingw/" + name + ".exe",
 		                    GRIDCHECK_WINE});
 #endif
@@ -158,6 +159,25 @@ const MessageCase MESSAGES[] = {
 	{"output_long", PUZZLE, "X..X.\n.X..\n..X.\n", "Output file line 1 too long", KW, TPE, ZERO},
 	{"output_trailing", PUZZLE, ANSWER + "....\n", "Unexpected lines at end of output file", KW, TPE, ZERO},
 	{"wrong_count", PUZZLE, "X..X\n.X..\n....\n", "Wrong count on line 2, pos 2", KW, TWA, ZERO},
+	// The byte 0x1A, which would end a file read in text mode on Windows, is
+	// a byte like any other wherever it stands, and a carriage return before
+	// a line feed whitespace, in every build.
+	{"sub_after_answer", PUZZLE, ANSWER + "\x1a" + "garbage\n", "Unexpected lines at end of output file", KW, TPE,
+	 ZERO},
+	{"sub_alone_after_answer", PUZZLE, ANSWER + "\x1a", "Unexpected lines at end of output file", KW, TPE, ZERO},
+	{"sub_in_answer_row", PUZZLE, "X..X\n.X\x1a.\n..X.\n", "Invalid character on output file line 2", KW, TPE, ZERO},
+	{"sub_after_answer_cells", PUZZLE, "X..X\n.X..\x1a\n..X.\n", "Output file line 2 too long", KW, TPE, ZERO},
+	{"sub_opens_answer_row", PUZZLE, "X..X\n.X..\n\x1a..X.\n", "Invalid character on output file line 3", KW, TPE,
+	 ZERO},
+	{"sub_alone", PUZZLE, "\x1a", "Invalid character on output file line 1", KW, TPE, ZERO},
+	{"sub_in_header", "3 4\x1a\n2221\n2332\n1221\n", ANSWER, "Invalid character on input file line 2", KJ, TFAIL,
+	 CMS_FAILS},
+	{"sub_between_dimensions", "3\x1a" "4\n2221\n2332\n1221\n", ANSWER, "Can't read the input file on line 1", KJ,
+	 TFAIL, CMS_FAILS},
+	{"sub_in_puzzle_row", "3 4\n22\x1a" "1\n2332\n1221\n", ANSWER, "Invalid character on input file line 2", KJ,
+	 TFAIL, CMS_FAILS},
+	{"sub_after_puzzle", PUZZLE + "\x1a", ANSWER, "Unexpected lines at end of input file", KJ, TFAIL, CMS_FAILS},
+	{"crlf_answer", PUZZLE, "X..X\r\n.X..\r\n..X.\r\n", "", KA, TOK, FULL},
 };
 
 struct TableCase {
@@ -1258,6 +1278,7 @@ const StrictCase STRICT[] = {
 	{"letter", "3 4\n2221\n2x32\n1221\n", AT + "3, pos 2: expected a digit", ""},
 	{"sign_in_row", "3 4\n-221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
 	{"nul_in_row", std::string("3 4\n22\0" "1\n2332\n1221\n", 18), AT + "2, pos 3: expected a digit", ""},
+	{"sub_in_row", "3 4\n22\x1a" "1\n2332\n1221\n", AT + "2, pos 3: expected a digit", ""},
 	{"blank_inside_row", "3 4\n2221\n2 32\n1221\n", AT + "3, pos 2: expected a digit", ""},
 	{"blank_before_row", "3 4\n 2221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
 	{"blank_after_row", "3 4\n2221 \n2332\n1221\n", AT + "2, pos 5: a blank after the last digit", ""},
@@ -1272,6 +1293,7 @@ const StrictCase STRICT[] = {
 	{"blanks_after_rows", VALID + "  ", AT + "5, pos 1: nothing may follow the last row", ""},
 	// The byte 0xFF is no end of the file, as a signed char would make it.
 	{"high_byte_after_rows", VALID + "\xff", AT + "5, pos 1: nothing may follow the last row", ""},
+	{"sub_after_rows", VALID + "\x1a", AT + "5, pos 1: nothing may follow the last row", ""},
 	// Digits that no block can hold.
 	{"one_cell_two", "1 1\n2\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},
 	{"one_cell_five", "1 1\n5\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},

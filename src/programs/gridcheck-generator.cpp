@@ -249,7 +249,7 @@ static void write_puzzle_out(const char *answer_path)
 	keep_broken_pipes_from_killing();
 	// The puzzle goes out as bytes, so that a line ends in a line feed alone
 	// on every platform, as the strict validator asks.
-	setter::use_bytes_as_they_are(stdout);
+	use_bytes_as_they_are(stdout);
 	if (setter::write_puzzle(stdout) && fflush(stdout) == 0 && !ferror(stdout))
 		return;
 	const int error = errno;

@@ -138,7 +138,6 @@ const char *answer_note(answer_count answers)
 
 answer_count validate_input_stream(FILE *stream)
 {
-	use_bytes_as_they_are(stream);
 	start_grid_stream(stream);
 	read_strict_header();
 	prepare_rows(count_grid, row_count);
