@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -25,6 +26,8 @@
 
 #if defined(__x86_64__) && defined(__linux__)
 #include <cpuid.h>
+#include <elf.h>
+#include <sys/auxv.h>
 #include <sys/ptrace.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -239,10 +242,48 @@ bool is_wide_vex(const unsigned char *bytes, size_t len)
 	return false;
 }
 
+// Where the functions of this program whose names hold the text lie once it
+// is loaded, clones included, as its own symbol table tells, which a
+// debugger reads: the program is read from its file, not from its code.
+struct CodeRange {
+	uintptr_t start;
+	uintptr_t end;
+};
+
+std::vector<CodeRange> functions_named(const std::string &part)
+{
+	std::ifstream file("/proc/self/exe", std::ios::binary);
+	const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	std::vector<CodeRange> found;
+	if (image.size() < sizeof(Elf64_Ehdr))
+		return found;
+	const auto *header = reinterpret_cast<const Elf64_Ehdr *>(image.data());
+	const auto *sections = reinterpret_cast<const Elf64_Shdr *>(image.data() + header->e_shoff);
+	// Where the program was loaded, against where its file says it starts.
+	const uintptr_t bias = getauxval(AT_ENTRY) - header->e_entry;
+	for (size_t i = 0; i < header->e_shnum; ++i) {
+		if (sections[i].sh_type != SHT_SYMTAB)
+			continue;
+		const char *names = image.data() + sections[sections[i].sh_link].sh_offset;
+		const auto *symbols = reinterpret_cast<const Elf64_Sym *>(image.data() + sections[i].sh_offset);
+		for (size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k)
+			if (ELF64_ST_TYPE(symbols[k].st_info) == STT_FUNC && symbols[k].st_size > 0 &&
+			    strstr(names + symbols[k].st_name, part.c_str()) != nullptr)
+				found.push_back({bias + symbols[k].st_value, bias + symbols[k].st_value + symbols[k].st_size});
+	}
+	return found;
+}
+
+// What a traced run of the count did: whether it entered the code of the
+// wider path, and whether any instruction it ran was a 256-bit one.
+struct CountTrace {
+	bool entered_wide = false;
+	bool ran_wide_instruction = false;
+};
+
 // Runs the count in a child that this process steps through one instruction
-// at a time, and tells whether any instruction it ran was a 256-bit one.
-// The grids are the child's copy of this process's.
-testing::AssertionResult count_runs_wide(bool *wide)
+// at a time. The grids are the child's copy of this process's.
+testing::AssertionResult trace_count(const std::vector<CodeRange> &wide_code, CountTrace *trace)
 {
 	const pid_t child = fork();
 	if (child < 0)
@@ -258,7 +299,6 @@ testing::AssertionResult count_runs_wide(bool *wide)
 	waitpid(child, &status, 0);
 	if (!WIFSTOPPED(status))
 		return testing::AssertionFailure() << "the child cannot be traced";
-	*wide = false;
 	long steps = 0;
 	for (;;) {
 		if (ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr) != 0)
@@ -269,12 +309,14 @@ testing::AssertionResult count_runs_wide(bool *wide)
 		++steps;
 		user_regs_struct regs;
 		ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+		for (const CodeRange &range : wide_code)
+			trace->entered_wide = trace->entered_wide || (regs.rip >= range.start && regs.rip < range.end);
 		unsigned char bytes[2 * sizeof(long)];
 		for (size_t word = 0; word < 2; ++word) {
 			const long text = ptrace(PTRACE_PEEKTEXT, child, regs.rip + word * sizeof(long), nullptr);
 			memcpy(bytes + word * sizeof(long), &text, sizeof text);
 		}
-		*wide = *wide || is_wide_vex(bytes, sizeof bytes);
+		trace->ran_wide_instruction = trace->ran_wide_instruction || is_wide_vex(bytes, sizeof bytes);
 	}
 	const bool stopped_after_count = WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP;
 	kill(child, SIGKILL);
@@ -285,11 +327,14 @@ testing::AssertionResult count_runs_wide(bool *wide)
 }
 #endif
 
-// The count runs its 256-bit instructions exactly where the processor and
-// the system allow AVX2 and the environment does not mask it from the C
-// library's view: on a machine without AVX2 they would stop the program,
+// The count takes its wider path exactly where the processor and the system
+// allow AVX2 and the environment does not mask it from the C library's view:
+// on a machine without AVX2 the path's instructions would stop the program,
 // and with AVX2 masked the narrower path is the one asked for. What runs is
-// seen from outside the count, one instruction at a time.
+// seen from outside the count, one instruction at a time, against where the
+// program's symbol table puts the wider path; and where AVX2 is not allowed,
+// no 256-bit instruction runs at all. A build whose checks keep the loops
+// scalar, as the sanitizers' do, holds no such instruction on either path.
 TEST(FastPath, WideCountRunsExactlyWhereAllowed)
 {
 #if defined(__AVX2__)
@@ -300,16 +345,24 @@ TEST(FastPath, WideCountRunsExactlyWhereAllowed)
 	Pair pair = random_pair(3, COLUMNS);
 	load_grids(pair.answer, pair.digits);
 	ASSERT_EQ(check_counts_in_process(), "OK");
-	bool wide = false;
-	ASSERT_TRUE(count_runs_wide(&wide));
 #if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
 	const bool allowed = processor_and_system_allow_avx2() && !tunables_mask_avx2();
+	const std::vector<CodeRange> wide_code = functions_named("inner_columns_are_wrong_wide");
+	ASSERT_FALSE(wide_code.empty()) << "the program's symbol table names no wider count path";
 #else
 	// Where the C library cannot tell, the count keeps to the build's own target.
 	const bool allowed = false;
+	const std::vector<CodeRange> wide_code;
 #endif
-	EXPECT_EQ(wide, allowed) << "the processor and the system " << (processor_and_system_allow_avx2() ? "allow" : "do not allow")
-	                         << " AVX2, and the environment " << (tunables_mask_avx2() ? "masks" : "does not mask") << " it";
+	CountTrace trace;
+	ASSERT_TRUE(trace_count(wide_code, &trace));
+	const std::string why = std::string("the processor and the system ") +
+	                        (processor_and_system_allow_avx2() ? "allow" : "do not allow") + " AVX2, and the environment " +
+	                        (tunables_mask_avx2() ? "masks" : "does not mask") + " it";
+	EXPECT_EQ(trace.entered_wide, allowed) << why;
+	if (!allowed) {
+		EXPECT_FALSE(trace.ran_wide_instruction) << why;
+	}
 #else
 	GTEST_SKIP() << "the wider count path is only built for x86-64";
 #endif
