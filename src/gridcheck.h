@@ -118,8 +118,15 @@ extern verdict_catch current_catch;
 // message, as every front end that shows it writes it. False when it could
 // not be written and flushed in full.
 bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
-// The same line without its line feed, into text, cut to fit size bytes.
-void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message);
+// The same line without its line feed, into text, cut to fit size bytes, for
+// the few callers that show it inside a file of their own.
+inline void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message)
+{
+	if (verdict == VERDICT_ACCEPTED)
+		snprintf(text, size, "%s", ACCEPTED_LINE);
+	else
+		snprintf(text, size, "%s%s", FAULT_PREFIX, message);
+}
 
 // xml_text.cpp: text as XML takes it, in a picture, a page or a report: its
 // markup escaped, and a control byte or a byte that is not UTF-8, either of
