@@ -5,8 +5,8 @@
 // checker). Each case checks the exit code, both output streams and the
 // files the judge reads; a visualizer's picture is read back cell by cell.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -575,8 +575,9 @@ std::string unix_lines(const std::string &text)
 	return replace_all(text, "\r\n", "\n");
 }
 
-RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
-                      const std::string &cwd = "")
+// The command line that runs a variant with the arguments, under wine for a
+// Windows build.
+std::vector<std::string> variant_argv(const Variant &v, const std::vector<std::string> &args)
 {
 	std::vector<std::string> argv;
 	if (!v.wine.empty()) {
@@ -585,6 +586,13 @@ RunResult run_variant(const Variant &v, const std::vector<std::string> &args, co
 	}
 	argv.push_back(v.program);
 	argv.insert(argv.end(), args.begin(), args.end());
+	return argv;
+}
+
+RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
+                      const std::string &cwd = "")
+{
+	const std::vector<std::string> argv = variant_argv(v, args);
 	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
 	if (!v.wine.empty()) {
 		run.out = unix_lines(run.out);
@@ -922,13 +930,7 @@ const HeldInputCase HELD_PUZZLES[] = {
 
 HeldRun run_variant_held(const Variant &v, const std::vector<std::string> &args, const std::string &bytes)
 {
-	std::vector<std::string> argv;
-	if (!v.wine.empty()) {
-		setenv("WINEDEBUG", "-all", 1);
-		argv.push_back(v.wine);
-	}
-	argv.push_back(v.program);
-	argv.insert(argv.end(), args.begin(), args.end());
+	const std::vector<std::string> argv = variant_argv(v, args);
 	HeldRun held = run_program_held(argv[0], argv, bytes, HOLD_LIMIT);
 	if (!v.wine.empty()) {
 		held.run.out = unix_lines(held.run.out);
