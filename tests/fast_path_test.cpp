@@ -636,6 +636,8 @@ TEST(FastPath, RowCutByAShortReadWaitsForItsLineFeed)
 	const std::string first = "XXX\nXXX";
 	const std::string rest = "\nXXX\n";
 	ASSERT_EQ(puzzle[first.size()], '\n');
+	// A reader that ended early must fail the case, not end the tests.
+	signal(SIGPIPE, SIG_IGN);
 	int ends[2];
 	ASSERT_EQ(pipe(ends), 0);
 	ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
