@@ -903,6 +903,59 @@ TEST_P(UnreadableInput, IsTheJudgesFault)
 	}
 }
 
+// A file that the judge hands over by its path and that opens but cannot be
+// read, a folder here, is the system's failure and no fault of the file: a
+// judge's program says so in its judge's terms, with the system's reason.
+class UnreadableFile : public testing::TestWithParam<Variant> {};
+
+std::vector<Variant> path_reader_variants()
+{
+	std::vector<Variant> reading;
+	for (const Variant &variant : all_variants())
+		if (variant.front == Front::kattis || variant.front == Front::testlib || variant.front == Front::cms ||
+		    variant.front == Front::tps)
+			reading.push_back(variant);
+	return reading;
+}
+
+TEST_P(UnreadableFile, IsTheJudgesFault)
+{
+	const Variant &v = GetParam();
+	// The Kattis validator reads the team's output on standard input.
+	for (const bool puzzle : {true, false}) {
+		if (!puzzle && v.front == Front::kattis)
+			continue;
+		SCOPED_TRACE(puzzle ? "the puzzle" : "the team's output");
+		Files files(MESSAGES[0]);
+		const std::string &input = puzzle ? files.work : files.puzzle;
+		const std::string &output = puzzle ? files.answer : files.work;
+		const std::string message = std::string("Can't read the ") + (puzzle ? "input" : "output") + " file " +
+		                            files.work + ": " + strerror(EISDIR);
+		RunResult run;
+		switch (v.front) {
+		case Front::kattis:
+			run = run_variant(v, {input, files.judge_answer, files.feedback}, files.answer);
+			EXPECT_EQ(exit_code(run), KJ);
+			EXPECT_EQ(read_all(files.feedback + "/judgeerror.txt"), verdict_line(message));
+			break;
+		case Front::testlib:
+			run = run_variant(v, {input, output, files.judge_answer}, "/dev/null");
+			EXPECT_EQ(exit_code(run), TFAIL);
+			EXPECT_EQ(run.err, "FAIL " + message + "\n");
+			break;
+		case Front::cms:
+		case Front::tps:
+			run = run_variant(v, {input, files.judge_answer, output}, "/dev/null");
+			EXPECT_EQ(exit_code(run), 1);
+			EXPECT_EQ(run.out, "");
+			EXPECT_EQ(run.err, verdict_line(message));
+			break;
+		default:
+			FAIL() << "a front end that reads no file by its path";
+		}
+	}
+}
+
 // A writer that has written a fault and holds its end of the pipe open, as a
 // contestant's program may before it ends, is given the verdict at once: the
 // program ends while the pipe is still held, whichever build it is.
@@ -980,6 +1033,7 @@ INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants(
 INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, UnreadableInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, HeldInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Front, UnreadableFile, testing::ValuesIn(path_reader_variants()), variant_name);
 
 // A picture that cannot be put in place: no folder, a file where the folder
 // should be, a folder where the picture should be. Each is one line on
