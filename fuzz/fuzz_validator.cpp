@@ -42,6 +42,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "gridcheck.h"
 #include "input_reader.h"
 #include "model.h"
@@ -393,11 +396,15 @@ struct Verdict {
 	Rows marks;
 };
 
+// The file in memory, with a descriptor of its own, which the reader reads
+// as it reads any file.
 FILE *memory_file(const std::string &content)
 {
-	FILE *stream = content.empty() ? fopen("/dev/null", "r")
-	                               : fmemopen(const_cast<char *>(content.data()), content.size(), "r");
-	if (stream == nullptr)
+	const int fd = memfd_create("puzzle", MFD_CLOEXEC);
+	if (fd < 0)
+		abort();
+	FILE *stream = fdopen(fd, "rb");
+	if (stream == nullptr || pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()))
 		abort();
 	return stream;
 }

@@ -5,9 +5,13 @@
 // Where the C library tells which vector instructions the processor and the
 // system let a program use, the inner columns are checked in the 256-bit
 // registers of AVX2 when they may be. The library learns that once at
-// start-up, for its own string functions, in every program: asking it costs
-// a call, where asking the processor again would cost more than the wider
-// registers save on a small grid.
+// start-up, for its own string functions, in every program. The compiler's
+// own check would cost no more, a load of a word that its run-time caches,
+// but only the library's view can be narrowed from outside: with
+// GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2 in the environment it tells that
+// AVX2 may not be used, which is how the tests and the benchmark run the
+// narrower path on a machine that has AVX2, and how a judge keeps the
+// program off it.
 #if defined(__x86_64__) && defined(__GLIBC__) && defined(__has_include)
 #if __has_include(<sys/platform/x86.h>)
 // The header is written for C, whose _Bool a C++ compiler in its strict
@@ -19,32 +23,9 @@
 #endif
 #endif
 
-static int is_mark(int32_t cell)
-{
-	return cell == MARKED;
-}
-
-char mark_count_digit(int row, int col)
-{
-	int k = 0;
-	for (int dr = -1; dr <= 1; ++dr)
-		for (int dc = -1; dc <= 1; ++dc) {
-			int r = row + dr;
-			int c = col + dc;
-			if (r >= 0 && r <= row_count - 1 && c >= 0 && c <= col_count - 1)
-				k += is_mark(mark_grid[r][c]);
-		}
-	return static_cast<char>('0' + k);
-}
-
 bool cell_is_wrong(int row, int col)
 {
 	return mark_count_digit(row, col) != count_grid[row][col];
-}
-
-char wrong_count_note(int row, int col)
-{
-	return cell_is_wrong(row, col) ? mark_count_digit(row, col) : '\0';
 }
 
 static bool cells_are_wrong(int row, int first, int end)

@@ -16,9 +16,15 @@
 #define GRIDCHECK_H
 
 #include <csetjmp>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 // The constants in these headers hold in every standard from C++14 on, the
 // lowest that a judge compiles the kit's single sources at: each unit has a
@@ -31,6 +37,7 @@
 using grid_t = int32_t[GRID_MAX][GRID_MAX];
 
 // verdict.cpp: every run ends here, through fail or through accept_run.
+// verdict_line.cpp and xml_text.cpp: how a verdict is shown.
 
 // What a verdict means to a judge: the class of the fault, or none.
 enum verdict_class {
@@ -42,8 +49,10 @@ enum verdict_class {
 	VERDICT_UNREADABLE,        // a file that the judge hands over could not be opened or read: the system's failure
 };
 
-// The words before a fault's message on the verdict line.
+// The words before a fault's message on the verdict line, and the whole
+// line of an accepted run.
 [[gnu::unused]] constexpr char FAULT_PREFIX[] = "Error: ";
+[[gnu::unused]] constexpr char ACCEPTED_LINE[] = "OK";
 // The room a verdict's message takes, its terminating NUL included: a longer
 // one is cut, so that the verdict still fits on its one line. It is long
 // enough for any path the system can open and the longest message around it.
@@ -57,36 +66,29 @@ void set_fault_class(verdict_class verdict);
 // line, and the position in it, or 0 for a message that names none.
 void set_fault_place(int line, int pos);
 [[noreturn]] void fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// fail for a message from one of the files' tables, whose formats are held
-// to their placeholders when the table is compiled (formats_fit).
-[[noreturn]] void fail_with_table_message(const char *format, ...);
+// fail in two steps, for a caller that has the message's arguments as a
+// list: the message is kept, cut to fit, and then the fault is raised with it.
+void keep_fault_message(const char *format, va_list args) __attribute__((format(printf, 1, 0)));
+[[noreturn]] void fail_with_kept_message();
 // Ends an accepted run; the note is for whoever runs it by hand, often "".
 [[noreturn]] void accept_run(const char *note);
 
-// The one-line verdict, "OK" or the fault prefix and the message, as every
-// front end that shows it writes it. False when it could not be written and
-// flushed in full.
-bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
-// The same line without its line feed, into text, cut to fit size bytes.
-void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message);
 // Whether a verdict judges the answer (accepted, malformed, a wrong count),
 // rather than the judge's own files or the call.
-bool judges_the_answer(verdict_class verdict);
+inline bool judges_the_answer(verdict_class verdict)
+{
+	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_ANSWER_FAULT || verdict == VERDICT_WRONG_COUNT;
+}
 // Whether the run that ended in a verdict read both files whole, so that
 // both grids hold them: an accepted answer, or a wrong count.
-bool grids_read_whole(verdict_class verdict);
+inline bool grids_read_whole(verdict_class verdict)
+{
+	return verdict == VERDICT_ACCEPTED || verdict == VERDICT_WRONG_COUNT;
+}
 // A byte that would break a line of text, shown as '?' wherever outside text
 // is shown.
 bool is_control_byte(unsigned char ch);
 void show_controls(char *text);
-// The byte count of the character that text starts with, 1 for an ASCII
-// byte, or 0 where it starts with no UTF-8 that XML takes: the one test of
-// whether outside text is UTF-8, wherever it is shown.
-int utf8_length(const unsigned char *text);
-// Text as XML takes it, in a picture, a page or a report: its markup
-// escaped, and a control byte or a byte that is not UTF-8, either of which
-// would make the whole file unreadable, shown as '?'.
-void write_xml_text(FILE *stream, const char *text);
 // A reader of the program's output that has gone away makes the write fail,
 // which the program then reports, rather than ending it unasked.
 void keep_broken_pipes_from_killing();
@@ -103,10 +105,37 @@ struct check_verdict {
 	int line;
 	int pos;
 };
-// While a caller runs a check in process, the verdict jumps back to its
-// catch point instead of ending the run: run_caught's alone.
-void catch_verdicts(jmp_buf *point);
-check_verdict caught_verdict();
+// While a caller runs a check in process, the verdict jumps back to the
+// catch's point instead of ending the run, and is kept in it. The verdict
+// owns the catch; run_caught alone sets its point.
+struct verdict_catch {
+	jmp_buf *point;
+	check_verdict caught;
+};
+extern verdict_catch current_catch;
+
+// verdict_line.cpp: the one-line verdict, "OK" or the fault prefix and the
+// message, as every front end that shows it writes it. False when it could
+// not be written and flushed in full.
+bool write_verdict_line(FILE *stream, verdict_class verdict, const char *message);
+// The same line without its line feed, into text, cut to fit size bytes, for
+// the few callers that show it inside a file of their own.
+inline void format_verdict_line(char *text, size_t size, verdict_class verdict, const char *message)
+{
+	if (verdict == VERDICT_ACCEPTED)
+		snprintf(text, size, "%s", ACCEPTED_LINE);
+	else
+		snprintf(text, size, "%s%s", FAULT_PREFIX, message);
+}
+
+// xml_text.cpp: outside text as it is shown. The byte count of the
+// character that text starts with, 1 for an ASCII byte, or 0 where it starts
+// with no UTF-8 that XML takes: the one test of whether outside text is
+// UTF-8, wherever it is shown.
+int utf8_length(const unsigned char *text);
+// Text as XML takes it, in a picture, a page or a report: its markup escaped, and a control byte or a byte that is not UTF-8, either of
+// which would make the whole file unreadable, shown as '?'.
+void write_xml_text(FILE *stream, const char *text);
 
 // The room that a path takes, its NUL included: as long as any path that the
 // system opens.
@@ -114,53 +143,73 @@ check_verdict caught_verdict();
 
 // whole_file.cpp: every file that a program writes, there whole or not at all.
 
-// Each writes the file through write, which is handed the stream and what,
-// under a new name of its own beside the file's place, and then renames it
-// into place: a link that stands there is replaced, not written through, and
-// a failure, a signal that ends the program or a file-size limit leaves the
-// old file as it was, and no temporary. They return 0, or the system's
-// reason (an errno value). A device or a pipe in the place is written as it
-// stands.
-// path is the caller's own, from its command line: a link there that leads
-// to a device or a pipe, or to one of the program's own descriptors, as
-// /dev/stdout does, is written through, as it was named, and never replaced.
-int write_named_file(const char *path, bool (*write)(FILE *stream, const void *what), const void *what);
-// name is the program's own, in a folder that the caller named: nothing at
-// it is followed.
-int write_file_in(const char *folder, const char *name, bool (*write)(FILE *stream, const void *what),
-                  const void *what);
+// Writes the file at path through write, which is handed the stream and
+// what, under a new name of its own beside the file's place, and then
+// renames it into place: a link that stands there is replaced, not written
+// through, and a failure, a signal that ends the program or a file-size
+// limit leaves the old file as it was, and no temporary. It returns 0, or the
+// system's reason (an errno value). A device or a pipe in the place is
+// written as it stands. Where follow_links is true, the caller named the
+// path, and a link there that leads to a device or a pipe, or to one of the
+// program's own descriptors, as /dev/stdout does, is written through, as it
+// was named, and never replaced.
+using file_writer = bool (*)(FILE *stream, const void *what);
+int write_whole_file(const char *path, bool follow_links, file_writer write, const void *what);
 // folder/name into path; false where it does not fit in size bytes.
-bool join_path(char *path, size_t size, const char *folder, const char *name);
+inline bool join_path(char *path, size_t size, const char *folder, const char *name)
+{
+	const int len = snprintf(path, size, "%s/%s", folder, name);
+	return len >= 0 && static_cast<size_t>(len) < size;
+}
+
+// named_file.cpp: path is the caller's own, from its command line: a link
+// there that leads to a device or a pipe, or to a descriptor, as /dev/stdout
+// does, is written through, as it was named.
+int write_named_file(const char *path, file_writer write, const void *what);
+
+// file_in_folder.cpp: name is the program's own, in a folder that the caller
+// named: nothing at it is followed.
+int write_file_in(const char *folder, const char *name, file_writer write, const void *what);
 
 // run_order.cpp: the phases in their fixed order.
 
 // Refuses the call: the usage line names the program and its arguments.
 [[noreturn]] void fail_usage(int argc, char **argv, const char *usage_args);
-// Checks the answer against the puzzle. The answer is read from standard
-// input where output_path is null.
+// Checks the answer against the puzzle, each file read from the stream that
+// the caller opened for it or, where that is null, from its path; an answer
+// with neither is read from standard input.
+[[noreturn]] void run_phases(const char *input_path, FILE *input, const char *output_path, FILE *output);
+// The check of two files named by their paths. The answer is read from
+// standard input where output_path is null.
 [[noreturn]] void run_check(const char *input_path, const char *output_path);
-// The same check of two files that the caller has opened, and closes once
-// the check has ended.
+
+// stream_check.cpp: the same check of two files that the caller has opened,
+// and closes once the check has ended.
 [[noreturn]] void run_check_streams(FILE *input, FILE *output);
-// Runs check on what in this process, and hands back the verdict that it
-// ends with, where end_run would have ended the run: a check that returns
-// has passed, with no note. Every file that the road opened for the check is
-// closed by then; files that the caller opened stay the caller's to close.
+// Whether a read of a stream that the caller opened failed in the check that
+// run_caught ran last, so that the file seemed to end where it did not.
+bool read_failed_on(FILE *stream);
+
+// caught_check.cpp: runs check on what in this process, and hands back the
+// verdict that it ends with, where end_run would have ended the run: a check
+// that returns has passed, with no note. Every file that the road opened for
+// the check is closed by then; files that the caller opened stay the
+// caller's to close.
 check_verdict run_caught(void (*check)(const void *what), const void *what);
 
-// row_reader.cpp's sizes, where the edges of its fast paths lie, which the
+// The reader's sizes, where the edges of its fast paths lie, which the
 // tests plant faults around. Every line is handed over in pieces of at most
 // LINE_BUF_SIZE - 1 bytes, which is more than the widest row. The files are
-// read REFILL_SIZE bytes at a time. A long stretch of whitespace is tested in
-// blocks of REPEAT_BLOCK bytes for a repeating pattern, and passed over in
-// steps of BLANK_STEP bytes.
+// read at most REFILL_SIZE bytes at a time. A long stretch of whitespace is
+// tested in blocks of REPEAT_BLOCK bytes for a repeating pattern, and passed
+// over in steps of BLANK_STEP bytes.
 [[gnu::unused]] constexpr int LINE_BUF_SIZE = 700;
 [[gnu::unused]] constexpr size_t REFILL_SIZE = 128 * 1024;
 [[gnu::unused]] constexpr size_t REPEAT_BLOCK = 4096;
 [[gnu::unused]] constexpr size_t BLANK_STEP = 64;
 
 // grid_store.cpp: the dimensions, the two grids and the read buffer, which
-// live for the whole run.
+// live for the whole run. grid_pages.cpp: how their memory is readied.
 extern int32_t row_count;
 extern int32_t col_count;
 
@@ -196,7 +245,10 @@ void prepare_read_buffer();
 // Readies the first rows of a grid for writing, before the first is read.
 void prepare_rows(grid_t &grid, int rows);
 
-// row_reader.cpp: the bytes of both files, and their grid rows.
+// The bytes of both files: byte_source.cpp hands them over one at a time,
+// for whatever reads a file byte by byte, and row_reader.cpp takes grid rows
+// from them, one physical line a row.
+
 // A set of bytes, told by two spans that may wrap around past 255: a byte is
 // in the set when it lies in both. A span test is a subtraction and a
 // comparison, which vectorises in byte lanes on any compiler.
@@ -206,6 +258,32 @@ struct byte_spans {
 	unsigned char second_low;
 	unsigned char second_width;
 };
+
+constexpr unsigned char distance_from(unsigned char low, unsigned char ch)
+{
+	return static_cast<unsigned char>(ch - low);
+}
+
+inline bool in_set(const byte_spans &set, unsigned char ch)
+{
+	return distance_from(set.first_low, ch) <= set.first_width &&
+	       distance_from(set.second_low, ch) <= set.second_width;
+}
+
+// Whitespace as the C locale's isspace takes it, called blank throughout:
+// '\t' to '\r', and ' ', which are ['\t', ' '] and, wrapping, [' ', '\r'].
+[[gnu::unused]] constexpr byte_spans BLANKS = {'\t', ' ' - '\t', ' ', static_cast<unsigned char>('\r' - ' ')};
+
+inline bool is_blank_byte(unsigned char ch)
+{
+	return in_set(BLANKS, ch);
+}
+
+// The same of a byte or EOF, which is none.
+inline bool is_blank(int ch)
+{
+	return ch != EOF && is_blank_byte(static_cast<unsigned char>(ch));
+}
 
 // The words a file's faults are reported in: each a format that holds the
 // placeholders named beside it.
@@ -273,13 +351,50 @@ constexpr bool formats_fit(const file_messages &messages)
 	       format_takes(messages.open_failed, "ss", true) && format_takes(messages.read_failed, "ss", true);
 }
 
-// Whitespace as the C locale's isspace takes it, called blank throughout:
-// '\t' to '\r', and ' '. EOF is none.
-bool is_blank(int ch);
+// byte_source.cpp: the bytes of the file being read.
+
+// A stream read or written as bytes, as they stand, so that a verdict is the
+// same on every platform: a stream in text mode on Windows would end the file
+// at a byte 0x1A, and turn a carriage return and line feed into a line feed
+// on the way in, before it could be refused, and a line feed into both on
+// the way out. Every reader of a file puts it in this mode.
+inline void use_bytes_as_they_are(FILE *stream)
+{
+#if defined(_WIN32)
+	_setmode(_fileno(stream), _O_BINARY);
+#else
+	(void)stream;
+#endif
+}
 
 // A file is read from the stream handed to start_grid_stream, before anything
-// else has read from it, to its end or to its first fault.
+// else has read from it, to its end or to its first fault, as bytes.
 void start_grid_stream(FILE *stream);
+// The read buffer's bytes from refill_pos up to refill_len are those read
+// and not yet taken; bytes_left refills it where none are left, and is false
+// at the end of the file.
+extern size_t refill_pos;
+extern size_t refill_len;
+bool bytes_left();
+// The next byte, left unread, or EOF.
+int peek_byte();
+// Takes the next byte, which must exist, and shows the one after it, or EOF.
+int next_byte();
+// A failed read of standard input is the judge's fault. A failed read of a
+// file named by a path ends the file, as at its end, unless the file's
+// reader names it here, with its message's format (read_failed), where the
+// failure is the system's; both are null otherwise.
+extern const char *source_path;
+extern const char *source_read_failed;
+// The first stream of the check that runs whose read failed, and so ended it
+// as its end would, or null. run_caught clears it for each check.
+extern FILE *failed_stream;
+// fail for a message from one of the files' tables, whose formats are held
+// to their placeholders when the table is compiled (formats_fit).
+[[noreturn]] void fail_with_table_message(const char *format, ...);
+
+// row_reader.cpp: grid rows, one physical line a row.
+
 // By default a file named by a path ends where it can no longer be read, as
 // at its end, and one that cannot be opened is its cannot_open fault, as the
 // stand-alone checker's format has it. A judge's program asks instead that
@@ -292,12 +407,8 @@ void report_system_failures();
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *));
 // Closes the file that read_grid_file opened, where a fault ended its read.
 void close_grid_file();
-// The next byte, left unread, or EOF.
-int peek_byte();
 // The next byte that is not blank, left unread, or EOF.
 int skip_blanks();
-// Takes the next byte, which must exist, and shows the one after it, or EOF.
-int next_byte();
 // Reads the next physical line as row row of grid, each of its first
 // col_count bytes one of cells.
 void read_grid_row(grid_t &grid, int row, const byte_spans &cells, int line_no, const file_messages &messages);
@@ -310,14 +421,16 @@ extern int32_t row_fault_col;
 // Nothing but whitespace may follow the last row.
 void check_file_end(const file_messages &messages);
 
-// input_file.cpp: the puzzle, which sets the dimensions and the digits.
-
 // The puzzle's cells, the decimal digits: a test that every tool of the
 // puzzle's takes from here.
 inline bool is_decimal_digit(int ch)
 {
 	return ch >= '0' && ch <= '9';
 }
+
+// header_number.cpp: the numbers of the puzzle's header, as both readers of
+// the puzzle take them.
+
 // The digits of a number in the puzzle's header, from the next byte on,
 // which is a digit, up to the first byte that is not, which is left unread.
 // Every value above GRID_MAX is out of range alike, so the value is held at
@@ -330,6 +443,8 @@ struct header_number {
 header_number read_header_digits();
 // Whether a dimension lies in 1 to GRID_MAX.
 bool dimension_fits(int32_t value);
+
+// input_file.cpp: the puzzle, which sets the dimensions and the digits.
 void read_input_file(const char *path);
 void read_input_stream(FILE *stream);
 
@@ -342,15 +457,33 @@ extern int32_t answer_rows_read;
 void read_output_file(const char *path);
 void read_output_stream(FILE *stream);
 
+// What the marks of a cell's block, clipped at the grid's edges, count to,
+// as the digit that the rule asks of it: the count check, the generator and
+// the pictures each count one cell at a time with it, and each has it here
+// to inline where it counts.
+inline char mark_count_digit(int row, int col)
+{
+	int k = 0;
+	for (int dr = -1; dr <= 1; ++dr)
+		for (int dc = -1; dc <= 1; ++dc) {
+			int r = row + dr;
+			int c = col + dc;
+			if (r >= 0 && r <= row_count - 1 && c >= 0 && c <= col_count - 1)
+				k += mark_grid[r][c] == MARKED;
+		}
+	return static_cast<char>('0' + k);
+}
+
 // count_check.cpp: the rule of the puzzle.
 // Whether the count takes its wider vector path: where the C library tells
 // that the processor and the system let the program use AVX2.
 bool wide_count_active();
-char mark_count_digit(int row, int col);
 // Whether the digit of a cell differs from the count of its block.
 bool cell_is_wrong(int row, int col);
-// What the marks around a cell count to, where its digit is wrong, or '\0'.
-char wrong_count_note(int row, int col);
 void verify_counts();
+
+// count_note.cpp: what the marks around a cell count to, where its digit is
+// wrong, or '\0', for whoever shows the wrong digits.
+char wrong_count_note(int row, int col);
 
 #endif

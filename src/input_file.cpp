@@ -8,8 +8,6 @@ constexpr int PUZZLE_FIRST_ROW_LINE = HEADER_LINE + 1;
 // The cells are the decimal digits, in both spans.
 constexpr byte_spans PUZZLE_CELLS = {'0', '9' - '0', '0', '9' - '0'};
 
-constexpr int32_t DIMENSION_CEILING = GRID_MAX + 1;
-
 constexpr file_messages PUZZLE_MESSAGES = {
 	"Can't open the input file %s",
 	"Unexpected end of input file on line %d",
@@ -21,25 +19,6 @@ constexpr file_messages PUZZLE_MESSAGES = {
 	"Can't read the input file %.4095s: %s",
 };
 static_assert(formats_fit(PUZZLE_MESSAGES), "each message holds the placeholder it is handed");
-
-header_number read_header_digits()
-{
-	header_number number = {0, 0, peek_byte() == '0'};
-	for (int ch = peek_byte(); is_decimal_digit(ch); ch = next_byte()) {
-		if (number.value < DIMENSION_CEILING)
-			number.value = number.value * 10 + (ch - '0');
-		++number.digits;
-	}
-	if (number.value > DIMENSION_CEILING)
-		number.value = DIMENSION_CEILING;
-	number.leading_zero = number.leading_zero && number.digits > 1;
-	return number;
-}
-
-bool dimension_fits(int32_t value)
-{
-	return value >= 1 && value <= GRID_MAX;
-}
 
 // Reads one decimal integer as a "%d" conversion would: leading whitespace,
 // line breaks included, an optional sign, then at least one digit. The byte
@@ -68,11 +47,12 @@ static void read_header()
 {
 	if (!read_dimension(&row_count) || !read_dimension(&col_count))
 		fail_header("Can't read the input file on line 1");
+	// Judged before anything after them is read, which may not have come yet.
+	if (!dimension_fits(row_count) || !dimension_fits(col_count))
+		fail_header("Invalid input file line 1");
 	// Whatever whitespace follows the header, blank lines and the blanks that
 	// open the first row included, belongs to the header.
 	skip_blanks();
-	if (!dimension_fits(row_count) || !dimension_fits(col_count))
-		fail_header("Invalid input file line 1");
 }
 
 void read_input_stream(FILE *stream)

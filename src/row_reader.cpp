@@ -1,62 +1,23 @@
-// The bytes of both files are read here: the puzzle's header byte by byte,
-// and grid rows one physical line a row, each validated against the cells it
-// is handed and stored in the grid it is handed.
+// Grid rows, one physical line a row, each validated against the cells it
+// is handed and stored in the grid it is handed, from the bytes that the
+// byte source has read; and whitespace, where it stretches on.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <poll.h>
-#endif
 
 #include "gridcheck.h"
 
 constexpr int LINE_PIECE_MAX = LINE_BUF_SIZE - 1;
 static char line_buf[LINE_BUF_SIZE];
 
-// Both files are read in turn through the read buffer, filled by fread
-// straight from the file: the stream itself is left unbuffered, so that each
-// byte is copied once on its way in, and a whitespace tail of any length is
-// read in these steps and never held whole.
-static size_t refill_pos;
-static size_t refill_len;
-static FILE *source;
-static bool source_ended;
-// The path and the words of the file that read_grid_file reads, and whether
-// the system's failures on it are told from its faults.
-static const char *source_path;
-static const file_messages *source_messages;
+// Whether the system's failures on a file named by a path are told from its faults.
 static bool system_failures_reported;
 
 // How many bytes the latest piece left in line_buf, and whether the physical
 // line goes on past them.
 static int line_len;
 static bool line_goes_on;
-
-// The blanks are ['\t', ' '] and, wrapping, [' ', '\r'].
-constexpr byte_spans BLANKS = {'\t', ' ' - '\t', ' ', static_cast<unsigned char>('\r' - ' ')};
-
-static constexpr unsigned char distance_from(unsigned char low, unsigned char ch)
-{
-	return static_cast<unsigned char>(ch - low);
-}
-
-static bool in_set(const byte_spans &set, unsigned char ch)
-{
-	return distance_from(set.first_low, ch) <= set.first_width &&
-	       distance_from(set.second_low, ch) <= set.second_width;
-}
-
-static bool is_blank_byte(unsigned char ch)
-{
-	return in_set(BLANKS, ch);
-}
-
-bool is_blank(int ch)
-{
-	return ch != EOF && is_blank_byte(static_cast<unsigned char>(ch));
-}
 
 // How far past each span's low end the bytes seen so far reach at most: the
 // greatest distance over many bytes tells at once whether all of them lie in
@@ -174,101 +135,6 @@ void report_system_failures()
 	system_failures_reported = true;
 }
 
-// Standard input is handed over by the judge: where it cannot be read, the
-// fault is the judge's, not the file's. So it is for a file named by a path
-// where the program says so; otherwise the file ends where it can no longer
-// be read, as it does at its end, and the fault is named by the line that is
-// missing.
-static void end_unreadable_source(int error)
-{
-	if (source == stdin) {
-		set_fault_class(VERDICT_UNREADABLE);
-		fail("Can't read standard input: %s", strerror(error));
-	}
-	if (system_failures_reported && source_messages != nullptr) {
-		set_fault_class(VERDICT_UNREADABLE);
-		fail_with_table_message(source_messages->read_failed, source_path, strerror(error));
-	}
-}
-
-void start_grid_stream(FILE *stream)
-{
-	// Nothing has been read from the stream yet, so its buffering may still be set.
-	setvbuf(stream, nullptr, _IONBF, 0);
-	prepare_read_buffer();
-	source = stream;
-	refill_pos = 0;
-	refill_len = 0;
-	source_ended = false;
-}
-
-#if defined(__unix__) || defined(__APPLE__)
-// A stream set not to block, as a judge may hand over a pipe, has no data yet
-// rather than none at all.
-static bool read_would_block(FILE *stream)
-{
-	return ferror(stream) && (errno == EAGAIN || errno == EWOULDBLOCK);
-}
-
-// Waits until the stream has data or is closed; false where it cannot wait.
-static bool wait_for_input(FILE *stream)
-{
-	pollfd ready = {fileno(stream), POLLIN, 0};
-	while (poll(&ready, 1, -1) < 0)
-		if (errno != EINTR)
-			return false;
-	return true;
-}
-#else
-// Elsewhere a stream always blocks.
-static bool read_would_block(FILE *)
-{
-	return false;
-}
-
-static bool wait_for_input(FILE *)
-{
-	return false;
-}
-#endif
-
-// fread comes back short at the end of the file, on a read error, or where it
-// would have to wait. The first two end the file for good; the last only
-// hands over what has come so far, or waits for more.
-static bool refill()
-{
-	refill_pos = 0;
-	refill_len = 0;
-	while (!source_ended) {
-		refill_len = fread(read_buffer, 1, REFILL_SIZE, source);
-		if (refill_len == REFILL_SIZE)
-			break;
-		const int error = errno;
-		if (!read_would_block(source)) {
-			if (ferror(source))
-				end_unreadable_source(error);
-			source_ended = true;
-			break;
-		}
-		clearerr(source);
-		if (refill_len > 0)
-			break;
-		if (!wait_for_input(source))
-			source_ended = true;
-	}
-	return refill_len > 0;
-}
-
-static bool bytes_left()
-{
-	return refill_pos < refill_len || refill();
-}
-
-int peek_byte()
-{
-	return bytes_left() ? static_cast<unsigned char>(read_buffer[refill_pos]) : EOF;
-}
-
 int skip_blanks()
 {
 	while (bytes_left()) {
@@ -277,12 +143,6 @@ int skip_blanks()
 			return static_cast<unsigned char>(read_buffer[refill_pos]);
 	}
 	return EOF;
-}
-
-int next_byte()
-{
-	++refill_pos;
-	return peek_byte();
 }
 
 // Hands over the next piece of the current physical line in line_buf: through
@@ -456,11 +316,13 @@ static FILE *opened_file;
 
 void read_grid_file(const char *path, const file_messages &messages, void (*read_stream)(FILE *))
 {
-	opened_file = fopen(path, "rt");
+	opened_file = fopen(path, "rb");
 	if (opened_file == nullptr)
 		fail_to_open(path, messages, errno);
-	source_path = path;
-	source_messages = &messages;
+	if (system_failures_reported) {
+		source_path = path;
+		source_read_failed = messages.read_failed;
+	}
 	read_stream(opened_file);
 	close_grid_file();
 }
@@ -471,5 +333,5 @@ void close_grid_file()
 		fclose(opened_file);
 	opened_file = nullptr;
 	source_path = nullptr;
-	source_messages = nullptr;
+	source_read_failed = nullptr;
 }

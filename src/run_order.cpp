@@ -38,7 +38,7 @@ static void read_answer(const char *path, FILE *stream)
 		read_output_file(path);
 }
 
-[[noreturn]] static void run_phases(const char *input_path, FILE *input, const char *output_path, FILE *output)
+void run_phases(const char *input_path, FILE *input, const char *output_path, FILE *output)
 {
 	read_puzzle(input_path, input);
 	read_answer(output_path, output);
@@ -50,22 +50,4 @@ static void read_answer(const char *path, FILE *stream)
 void run_check(const char *input_path, const char *output_path)
 {
 	run_phases(input_path, nullptr, output_path, nullptr);
-}
-
-void run_check_streams(FILE *input, FILE *output)
-{
-	run_phases(nullptr, input, nullptr, output);
-}
-
-check_verdict run_caught(void (*check)(const void *what), const void *what)
-{
-	jmp_buf point;
-	if (setjmp(point) == 0) {
-		catch_verdicts(&point);
-		check(what);
-		accept_run("");
-	}
-	catch_verdicts(nullptr);
-	close_grid_file();
-	return caught_verdict();
 }

@@ -125,12 +125,6 @@ static signal_handler kept_handlers[sizeof ENDING_SIGNALS / sizeof ENDING_SIGNAL
 static signal_handler kept_size_handler;
 #endif
 
-bool join_path(char *path, size_t size, const char *folder, const char *name)
-{
-	const int len = snprintf(path, size, "%s/%s", folder, name);
-	return len >= 0 && static_cast<size_t>(len) < size;
-}
-
 // Takes the temporary away and ends as the signal would have ended the
 // program. Only calls that are safe within a handler are made here.
 static void end_on_signal(int sig)
@@ -223,7 +217,7 @@ static int make_temporary(const char *path)
 }
 
 // Writes the stream through the writer and closes it; 0, or why not.
-static int write_and_close(FILE *stream, bool (*write)(FILE *stream, const void *what), const void *what)
+static int write_and_close(FILE *stream, file_writer write, const void *what)
 {
 	errno = 0;
 	const bool written = write(stream, what) && fflush(stream) == 0 && !ferror(stream);
@@ -247,7 +241,7 @@ static int move_into_place(const char *path)
 #endif
 }
 
-static int write_through_temporary(const char *path, bool (*write)(FILE *stream, const void *what), const void *what)
+static int write_through_temporary(const char *path, file_writer write, const void *what)
 {
 	const int fd = make_temporary(path);
 	if (fd < 0)
@@ -279,7 +273,7 @@ static bool is_special(const struct stat &place)
 	    ;
 }
 
-static int write_as_it_stands(const char *path, bool (*write)(FILE *stream, const void *what), const void *what,
+static int write_as_it_stands(const char *path, file_writer write, const void *what,
                               int follow)
 {
 	const int fd = open_to_write(path, follow);
@@ -294,7 +288,6 @@ static int write_as_it_stands(const char *path, bool (*write)(FILE *stream, cons
 	return write_and_close(stream, write, what);
 }
 
-// A folder in the place is refused before anything is made beside it.
 #if defined(_WIN32)
 // Windows has no links to follow here.
 static bool is_link(const struct stat &)
@@ -356,8 +349,7 @@ static bool names_a_descriptor(const char *path)
 // (/dev/stdout names one): that is written through, as the caller asked,
 // and a link that the whole system shares, such as /dev/stdout, is never
 // replaced.
-static int write_file(const char *path, bool follow_links, bool (*write)(FILE *stream, const void *what),
-                      const void *what)
+int write_whole_file(const char *path, bool follow_links, file_writer write, const void *what)
 {
 	struct stat place;
 	if (look_at(path, &place) != 0)
@@ -376,18 +368,4 @@ static int write_file(const char *path, bool follow_links, bool (*write)(FILE *s
 			return write_as_it_stands(path, write, what, THROUGH_LINKS);
 	}
 	return write_through_temporary(path, write, what);
-}
-
-int write_named_file(const char *path, bool (*write)(FILE *stream, const void *what), const void *what)
-{
-	return write_file(path, true, write, what);
-}
-
-int write_file_in(const char *folder, const char *name, bool (*write)(FILE *stream, const void *what),
-                  const void *what)
-{
-	char path[PATH_ROOM];
-	if (!join_path(path, sizeof path, folder, name))
-		return ENAMETOOLONG;
-	return write_file(path, false, write, what);
 }

@@ -3,17 +3,35 @@
 // faults planted at the reader's own block, piece and refill edges. Each case
 // runs in process, so that thousands of them cost a second or two.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#if defined(__x86_64__) && defined(__linux__)
+#include <cpuid.h>
+#include <elf.h>
+#include <sys/auxv.h>
+#include <sys/ptrace.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -167,6 +185,186 @@ TEST(FastPath, CountPathAsTheLibraryTellsIt)
 	EXPECT_EQ(wide_count_active(), __builtin_cpu_supports("avx2") && !masked);
 #else
 	EXPECT_FALSE(wide_count_active());
+#endif
+}
+
+#if defined(__x86_64__) && defined(__linux__)
+// Whether the processor has AVX2 and the system keeps the 256-bit registers
+// across a switch, as the processor itself reports both, read here without
+// the C library's view or the project's code.
+bool processor_and_system_allow_avx2()
+{
+	unsigned a = 0, b = 0, c = 0, d = 0;
+	if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+		return false;
+	unsigned saved_low = 0, saved_high = 0;
+	__asm__("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
+	constexpr unsigned SSE_AND_AVX_STATE = 0x6;
+	if ((saved_low & SSE_AND_AVX_STATE) != SSE_AND_AVX_STATE)
+		return false;
+	return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
+}
+
+// Whether the environment masks AVX2 from the C library's view: an entry
+// glibc.cpu.hwcaps of GLIBC_TUNABLES whose list holds -AVX2.
+bool tunables_mask_avx2()
+{
+	const char *tunables = getenv("GLIBC_TUNABLES");
+	if (tunables == nullptr)
+		return false;
+	std::string entries = tunables;
+	for (size_t at = 0; at <= entries.size();) {
+		size_t end = entries.find(':', at);
+		end = end == std::string::npos ? entries.size() : end;
+		const std::string entry = entries.substr(at, end - at);
+		const std::string name = "glibc.cpu.hwcaps=";
+		if (entry.rfind(name, 0) == 0 && ("," + entry.substr(name.size()) + ",").find(",-AVX2,") != std::string::npos)
+			return true;
+		at = end + 1;
+	}
+	return false;
+}
+
+// Whether the instruction at bytes is a 256-bit one in the VEX encoding, as
+// only code compiled for AVX2 holds: the prefixes that may stand before a VEX
+// prefix are passed over, and the L bit of its last byte tells the width.
+bool is_wide_vex(const unsigned char *bytes, size_t len)
+{
+	size_t at = 0;
+	while (at < len && (bytes[at] == 0x26 || bytes[at] == 0x2e || bytes[at] == 0x36 || bytes[at] == 0x3e ||
+	                    bytes[at] == 0x64 || bytes[at] == 0x65 || bytes[at] == 0x67))
+		++at;
+	constexpr unsigned char VEX2 = 0xc5, VEX3 = 0xc4, VEX_L = 0x04;
+	if (at + 1 < len && bytes[at] == VEX2)
+		return (bytes[at + 1] & VEX_L) != 0;
+	if (at + 2 < len && bytes[at] == VEX3)
+		return (bytes[at + 2] & VEX_L) != 0;
+	return false;
+}
+
+// Where the functions of this program whose names hold the text lie once it
+// is loaded, clones included, as its own symbol table tells, which a
+// debugger reads: the program is read from its file, not from its code.
+struct CodeRange {
+	uintptr_t start;
+	uintptr_t end;
+};
+
+std::vector<CodeRange> functions_named(const std::string &part)
+{
+	std::ifstream file("/proc/self/exe", std::ios::binary);
+	const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	std::vector<CodeRange> found;
+	if (image.size() < sizeof(Elf64_Ehdr))
+		return found;
+	const auto *header = reinterpret_cast<const Elf64_Ehdr *>(image.data());
+	const auto *sections = reinterpret_cast<const Elf64_Shdr *>(image.data() + header->e_shoff);
+	// Where the program was loaded, against where its file says it starts.
+	const uintptr_t bias = getauxval(AT_ENTRY) - header->e_entry;
+	for (size_t i = 0; i < header->e_shnum; ++i) {
+		if (sections[i].sh_type != SHT_SYMTAB)
+			continue;
+		const char *names = image.data() + sections[sections[i].sh_link].sh_offset;
+		const auto *symbols = reinterpret_cast<const Elf64_Sym *>(image.data() + sections[i].sh_offset);
+		for (size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k)
+			if (ELF64_ST_TYPE(symbols[k].st_info) == STT_FUNC && symbols[k].st_size > 0 &&
+			    strstr(names + symbols[k].st_name, part.c_str()) != nullptr)
+				found.push_back({bias + symbols[k].st_value, bias + symbols[k].st_value + symbols[k].st_size});
+	}
+	return found;
+}
+
+// What a traced run of the count did: whether it entered the code of the
+// wider path, and whether any instruction it ran was a 256-bit one.
+struct CountTrace {
+	bool entered_wide = false;
+	bool ran_wide_instruction = false;
+};
+
+// Runs the count in a child that this process steps through one instruction
+// at a time. The grids are the child's copy of this process's.
+testing::AssertionResult trace_count(const std::vector<CodeRange> &wide_code, CountTrace *trace)
+{
+	const pid_t child = fork();
+	if (child < 0)
+		return testing::AssertionFailure() << "fork: " << strerror(errno);
+	if (child == 0) {
+		ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+		raise(SIGSTOP);
+		verify_counts();
+		raise(SIGSTOP);
+		_exit(0);
+	}
+	int status = 0;
+	waitpid(child, &status, 0);
+	if (!WIFSTOPPED(status))
+		return testing::AssertionFailure() << "the child cannot be traced";
+	long steps = 0;
+	for (;;) {
+		if (ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr) != 0)
+			break;
+		waitpid(child, &status, 0);
+		if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGTRAP)
+			break;
+		++steps;
+		user_regs_struct regs;
+		ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+		for (const CodeRange &range : wide_code)
+			trace->entered_wide = trace->entered_wide || (regs.rip >= range.start && regs.rip < range.end);
+		unsigned char bytes[2 * sizeof(long)];
+		for (size_t word = 0; word < 2; ++word) {
+			const long text = ptrace(PTRACE_PEEKTEXT, child, regs.rip + word * sizeof(long), nullptr);
+			memcpy(bytes + word * sizeof(long), &text, sizeof text);
+		}
+		trace->ran_wide_instruction = trace->ran_wide_instruction || is_wide_vex(bytes, sizeof bytes);
+	}
+	const bool stopped_after_count = WIFSTOPPED(status) && WSTOPSIG(status) == SIGSTOP;
+	kill(child, SIGKILL);
+	waitpid(child, nullptr, 0);
+	if (!stopped_after_count || steps == 0)
+		return testing::AssertionFailure() << "the count did not run to its end under the trace";
+	return testing::AssertionSuccess() << steps << " instructions stepped";
+}
+#endif
+
+// The count takes its wider path exactly where the processor and the system
+// allow AVX2 and the environment does not mask it from the C library's view:
+// on a machine without AVX2 the path's instructions would stop the program,
+// and with AVX2 masked the narrower path is the one asked for. What runs is
+// seen from outside the count, one instruction at a time, against where the
+// program's symbol table puts the wider path; and where AVX2 is not allowed,
+// no 256-bit instruction runs at all. A build whose checks keep the loops
+// scalar, as the sanitizers' do, holds no such instruction on either path.
+TEST(FastPath, WideCountRunsExactlyWhereAllowed)
+{
+#if defined(__AVX2__)
+	GTEST_SKIP() << "the build's own target has AVX2, so every path of the count may use it";
+#elif defined(__x86_64__) && defined(__linux__)
+	// Wide enough that the middle row's inner columns fill the count's vector loops.
+	constexpr int COLUMNS = 40;
+	Pair pair = random_pair(3, COLUMNS);
+	load_grids(pair.answer, pair.digits);
+	ASSERT_EQ(check_counts_in_process(), "OK");
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+	const bool allowed = processor_and_system_allow_avx2() && !tunables_mask_avx2();
+	const std::vector<CodeRange> wide_code = functions_named("inner_columns_are_wrong_wide");
+	ASSERT_FALSE(wide_code.empty()) << "the program's symbol table names no wider count path";
+#else
+	// Where the C library cannot tell, the count keeps to the build's own target.
+	const bool allowed = false;
+	const std::vector<CodeRange> wide_code;
+#endif
+	CountTrace trace;
+	ASSERT_TRUE(trace_count(wide_code, &trace));
+	const std::string why = std::string("the processor and the system ") +
+	                        (processor_and_system_allow_avx2() ? "allow" : "do not allow") + " AVX2, and the environment " +
+	                        (tunables_mask_avx2() ? "masks" : "does not mask") + " it";
+	EXPECT_EQ(trace.entered_wide, allowed) << why;
+	if (!allowed) {
+		EXPECT_FALSE(trace.ran_wide_instruction) << why;
+	}
+#else
+	GTEST_SKIP() << "the wider count path is only built for x86-64";
 #endif
 }
 
@@ -438,6 +636,8 @@ TEST(FastPath, RowCutByAShortReadWaitsForItsLineFeed)
 	const std::string first = "XXX\nXXX";
 	const std::string rest = "\nXXX\n";
 	ASSERT_EQ(puzzle[first.size()], '\n');
+	// A reader that ended early must fail the case, not end the tests.
+	signal(SIGPIPE, SIG_IGN);
 	int ends[2];
 	ASSERT_EQ(pipe(ends), 0);
 	ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
@@ -456,6 +656,168 @@ TEST(FastPath, RowCutByAShortReadWaitsForItsLineFeed)
 	const std::string verdict = check_pair_in_process(puzzle, fdopen(ends[0], "r"));
 	writer.join();
 	EXPECT_EQ(verdict, "OK");
+}
+
+// A small pair, one of whose files a test hands over through a pipe.
+const std::string HELD_PUZZLE = "3 4\n2221\n2332\n1221\n";
+const std::string HELD_ANSWER = "X..X\n.X..\n..X.\n";
+
+// The system call that a thread of this process is blocked in, by number,
+// or -1 where it runs.
+long blocking_call_of(pid_t thread)
+{
+	std::ifstream state("/proc/self/task/" + std::to_string(thread) + "/syscall");
+	std::string call;
+	state >> call;
+	return call == "running" || call.empty() ? -1 : std::stol(call);
+}
+
+// A signal that comes while the reader waits in a read, one whose handler
+// does not ask for the call to be made again, interrupts the read: that is
+// no end of the file and no failure of it, and the read is made again.
+TEST(FastPath, ReadInterruptedBySignalGoesOn)
+{
+	struct sigaction quiet = {};
+	quiet.sa_handler = [](int) {};
+	sigemptyset(&quiet.sa_mask);
+	struct sigaction kept = {};
+	ASSERT_EQ(sigaction(SIGUSR1, &quiet, &kept), 0);
+	// A reader that ended early must fail the case, not end the tests.
+	signal(SIGPIPE, SIG_IGN);
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	const std::string first = "X..X\n";
+	const std::string rest = ".X..\n..X.\n";
+	ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+	const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+	const pthread_t reader_thread = pthread_self();
+	bool interrupted = false;
+	std::thread writer([&] {
+		// The signal is sent once the reader has taken the first row and waits
+		// in a read for more.
+		for (int waits = 0; waits < 5000 && !interrupted; ++waits) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			int unread = 1;
+			ioctl(ends[0], FIONREAD, &unread);
+			if (unread == 0 && blocking_call_of(reader) == SYS_read) {
+				pthread_kill(reader_thread, SIGUSR1);
+				interrupted = true;
+			}
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		(void)!write(ends[1], rest.data(), rest.size());
+		close(ends[1]);
+	});
+	const std::string verdict = check_pair_in_process(HELD_PUZZLE, fdopen(ends[0], "rb"));
+	writer.join();
+	sigaction(SIGUSR1, &kept, nullptr);
+	ASSERT_TRUE(interrupted) << "the reader was never seen waiting in a read";
+	EXPECT_EQ(verdict, "OK");
+}
+
+// A pipe whose writer has written its bytes and holds its end open, as a
+// contestant's program may before it ends, until the test lets it go or a
+// generous hold runs out.
+class HeldPipe {
+public:
+	explicit HeldPipe(const std::string &bytes)
+	{
+		int ends[2];
+		if (pipe(ends) != 0)
+			throw std::runtime_error("pipe failed");
+		if (write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+			throw std::runtime_error("the pipe did not take the bytes");
+		reader = fdopen(ends[0], "rb");
+		writer_ = ends[1];
+		holder_ = std::thread([this] {
+			std::unique_lock<std::mutex> lock(mutex_);
+			ran_out_ = !let_go_.wait_for(lock, HOLD, [this] { return released_; });
+			close(writer_);
+		});
+	}
+	~HeldPipe()
+	{
+		if (holder_.joinable())
+			release();
+	}
+	HeldPipe(const HeldPipe &) = delete;
+	HeldPipe &operator=(const HeldPipe &) = delete;
+
+	// Lets the writing end go: true where it was still held until now.
+	bool release()
+	{
+		{
+			std::lock_guard<std::mutex> lock(mutex_);
+			released_ = true;
+		}
+		let_go_.notify_one();
+		holder_.join();
+		return !ran_out_;
+	}
+
+	FILE *reader;
+
+private:
+	static constexpr std::chrono::seconds HOLD{5};
+	int writer_;
+	std::mutex mutex_;
+	std::condition_variable let_go_;
+	bool released_ = false;
+	bool ran_out_ = false;
+	std::thread holder_;
+};
+
+// Which reader a held pipe is handed to: the checker's, for the answer or
+// the puzzle, or the strict validator's.
+enum class HeldReader { answer, puzzle, strict };
+
+struct HeldCase {
+	const char *name;
+	HeldReader reader;
+	std::string bytes;
+	std::string verdict;
+};
+
+const HeldCase HELD_CASES[] = {
+	{"garbage for an answer", HeldReader::answer, "garbage\n", "Error: Invalid character on output file line 1"},
+	{"an answer's row too short", HeldReader::answer, "X..X\n.X\n", "Error: Output file line 2 too short"},
+	{"an answer's row too long", HeldReader::answer, "X..X.\n", "Error: Output file line 1 too long"},
+	{"an answer, then a junk line", HeldReader::answer, HELD_ANSWER + "junk\n",
+	 "Error: Unexpected lines at end of output file"},
+	{"garbage for a puzzle", HeldReader::puzzle, "garbage\n", "Error: Can't read the input file on line 1"},
+	{"a header out of range", HeldReader::puzzle, "0 4\n", "Error: Invalid input file line 1"},
+	{"a puzzle, then a junk line", HeldReader::puzzle, HELD_PUZZLE + "junk\n",
+	 "Error: Unexpected lines at end of input file"},
+	{"garbage for the strict validator", HeldReader::strict, "garbage\n",
+	 "Error: Input file line 1, pos 1: expected a digit"},
+	{"a strict header out of range", HeldReader::strict, "0 4\n",
+	 "Error: Input file line 1: the rows and the columns must each number 1 to 600"},
+	{"a strict puzzle, then a junk line", HeldReader::strict, HELD_PUZZLE + "junk\n",
+	 "Error: Input file line 5, pos 1: nothing may follow the last row"},
+};
+
+// A fault is judged as soon as its line is in: the verdict comes while the
+// writer still holds the pipe open, however much more the reader could take.
+TEST(FastPath, FaultJudgedWhileThePipeIsHeldOpen)
+{
+	for (const HeldCase &c : HELD_CASES) {
+		SCOPED_TRACE(c.name);
+		HeldPipe held(c.bytes);
+		std::string verdict;
+		switch (c.reader) {
+		case HeldReader::answer:
+			verdict = check_pair_in_process(HELD_PUZZLE, held.reader);
+			break;
+		case HeldReader::puzzle:
+			verdict = check_pair_in_process(held.reader, fopen("/dev/null", "rb"));
+			break;
+		case HeldReader::strict:
+			verdict = validate_input_in_process(held.reader).verdict;
+			break;
+		}
+		EXPECT_TRUE(held.release()) << "the verdict waited until the writer let go";
+		EXPECT_EQ(verdict, c.verdict);
+	}
 }
 
 const std::string ONE_ROW_PUZZLE = "1 3\n221\n";

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "gridcheck.h"
 #include "in_process.h"
 #include "setter.h"
@@ -14,13 +17,21 @@ namespace {
 
 std::string note;
 
-// A file held in memory, read as the checker reads any stream.
+// A file held in memory, with a descriptor of its own, which the checker
+// reads as it reads any file.
 FILE *memory_file(const std::string &content)
 {
-	FILE *stream = content.empty() ? fopen("/dev/null", "r")
-	                               : fmemopen(const_cast<char *>(content.data()), content.size(), "r");
-	if (stream == nullptr)
-		throw std::runtime_error("cannot open a file in memory");
+	const int fd = memfd_create("gridcheck-test", MFD_CLOEXEC);
+	if (fd < 0)
+		throw std::runtime_error("cannot make a file in memory");
+	FILE *stream = fdopen(fd, "rb");
+	if (stream == nullptr || pwrite(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size())) {
+		if (stream != nullptr)
+			fclose(stream);
+		else
+			close(fd);
+		throw std::runtime_error("cannot fill a file in memory");
+	}
 	return stream;
 }
 
@@ -45,17 +56,21 @@ void end_run(verdict_class, const char *message)
 	abort();
 }
 
-std::string check_pair_in_process(const std::string &puzzle, FILE *answer)
+std::string check_pair_in_process(FILE *puzzle, FILE *answer)
 {
-	FILE *puzzle_file = memory_file(puzzle);
 	std::string line = run_captured([&] {
-		read_input_stream(puzzle_file);
+		read_input_stream(puzzle);
 		read_output_stream(answer);
 		verify_counts();
 	});
-	fclose(puzzle_file);
+	fclose(puzzle);
 	fclose(answer);
 	return line;
+}
+
+std::string check_pair_in_process(const std::string &puzzle, FILE *answer)
+{
+	return check_pair_in_process(memory_file(puzzle), answer);
 }
 
 std::string check_pair_in_process(const std::string &puzzle, const std::string &answer)
@@ -63,14 +78,18 @@ std::string check_pair_in_process(const std::string &puzzle, const std::string &
 	return check_pair_in_process(puzzle, memory_file(answer));
 }
 
+Validation validate_input_in_process(FILE *puzzle)
+{
+	Validation validation;
+	validation.verdict = run_captured([&] { setter::run_validation_stream(puzzle); });
+	validation.note = note;
+	fclose(puzzle);
+	return validation;
+}
+
 Validation validate_input_in_process(const std::string &puzzle)
 {
-	FILE *puzzle_file = memory_file(puzzle);
-	Validation validation;
-	validation.verdict = run_captured([&] { setter::run_validation_stream(puzzle_file); });
-	validation.note = note;
-	fclose(puzzle_file);
-	return validation;
+	return validate_input_in_process(memory_file(puzzle));
 }
 
 std::string check_counts_in_process()

@@ -82,9 +82,11 @@ inline std::vector<Variant> variants_of(Front front)
 	if (front == Front::cms)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_DIR) + "/cms/checker"});
 #ifdef GRIDCHECK_WINE
-	// Polygon and Codeforces build the testlib sources on Windows, and a
-	// judge host on Windows builds the Kattis output visualizer.
-	if (front == Front::testlib || front == Front::testlib_validator || front == Front::visualizer)
+	// Polygon and Codeforces build the testlib sources on Windows, a CMS or
+	// TPS checker may be built there too, and a judge host on Windows builds
+	// the Kattis output visualizer.
+	if (front == Front::testlib || front == Front::testlib_validator || front == Front::cms || front == Front::tps ||
+	    front == Front::visualizer)
 		variants.push_back({front, "mingw", std::string(GRIDCHECK_SINGLE_DIR) + "/mingw/" + name + ".exe",
 		                    GRIDCHECK_WINE});
 #endif
@@ -106,11 +108,11 @@ inline std::string unix_lines(const std::string &text)
 	return replace_all(text, "\r\n", "\n");
 }
 
-// Runs the variant with args, standard input read from stdin_path, in the
-// working folder cwd where one is given, under the commands in wrapper (a
-// tracer, another user), which come before the program and before wine.
-inline RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
-                             const std::string &cwd = "", const std::vector<std::string> &wrapper = {})
+// The command line that runs a variant with the arguments, under the
+// commands in wrapper (a tracer, another user), which come before the
+// program and before wine, and under wine for a Windows build.
+inline std::vector<std::string> variant_argv(const Variant &v, const std::vector<std::string> &args,
+                                             const std::vector<std::string> &wrapper = {})
 {
 	std::vector<std::string> argv = wrapper;
 	if (!v.wine.empty()) {
@@ -119,6 +121,15 @@ inline RunResult run_variant(const Variant &v, const std::vector<std::string> &a
 	}
 	argv.push_back(v.program);
 	argv.insert(argv.end(), args.begin(), args.end());
+	return argv;
+}
+
+// Runs the variant with args, standard input read from stdin_path, in the
+// working folder cwd where one is given, under the commands in wrapper.
+inline RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
+                             const std::string &cwd = "", const std::vector<std::string> &wrapper = {})
+{
+	const std::vector<std::string> argv = variant_argv(v, args, wrapper);
 	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
 	if (!v.wine.empty()) {
 		run.out = unix_lines(run.out);

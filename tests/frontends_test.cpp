@@ -6,6 +6,7 @@
 // files the judge reads; a visualizer's picture is read back cell by cell.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,25 @@ const MessageCase MESSAGES[] = {
 	{"output_long", PUZZLE, "X..X.\n.X..\n..X.\n", "Output file line 1 too long", KW, TPE, ZERO},
 	{"output_trailing", PUZZLE, ANSWER + "....\n", "Unexpected lines at end of output file", KW, TPE, ZERO},
 	{"wrong_count", PUZZLE, "X..X\n.X..\n....\n", "Wrong count on line 2, pos 2", KW, TWA, ZERO},
+	// The byte 0x1A, which would end a file read in text mode on Windows, is
+	// a byte like any other wherever it stands, and a carriage return before
+	// a line feed whitespace, in every build.
+	{"sub_after_answer", PUZZLE, ANSWER + "\x1a" + "garbage\n", "Unexpected lines at end of output file", KW, TPE,
+	 ZERO},
+	{"sub_alone_after_answer", PUZZLE, ANSWER + "\x1a", "Unexpected lines at end of output file", KW, TPE, ZERO},
+	{"sub_in_answer_row", PUZZLE, "X..X\n.X\x1a.\n..X.\n", "Invalid character on output file line 2", KW, TPE, ZERO},
+	{"sub_after_answer_cells", PUZZLE, "X..X\n.X..\x1a\n..X.\n", "Output file line 2 too long", KW, TPE, ZERO},
+	{"sub_opens_answer_row", PUZZLE, "X..X\n.X..\n\x1a..X.\n", "Invalid character on output file line 3", KW, TPE,
+	 ZERO},
+	{"sub_alone", PUZZLE, "\x1a", "Invalid character on output file line 1", KW, TPE, ZERO},
+	{"sub_in_header", "3 4\x1a\n2221\n2332\n1221\n", ANSWER, "Invalid character on input file line 2", KJ, TFAIL,
+	 CMS_FAILS},
+	{"sub_between_dimensions", "3\x1a" "4\n2221\n2332\n1221\n", ANSWER, "Can't read the input file on line 1", KJ,
+	 TFAIL, CMS_FAILS},
+	{"sub_in_puzzle_row", "3 4\n22\x1a" "1\n2332\n1221\n", ANSWER, "Invalid character on input file line 2", KJ,
+	 TFAIL, CMS_FAILS},
+	{"sub_after_puzzle", PUZZLE + "\x1a", ANSWER, "Unexpected lines at end of input file", KJ, TFAIL, CMS_FAILS},
+	{"crlf_answer", PUZZLE, "X..X\r\n.X..\r\n..X.\r\n", "", KA, TOK, FULL},
 };
 
 struct TableCase {
@@ -780,10 +800,137 @@ TEST_P(UnreadableInput, IsTheJudgesFault)
 	}
 }
 
+// A file that the judge hands over by its path and that opens but cannot be
+// read, a folder here, is the system's failure and no fault of the file: a
+// judge's program says so in its judge's terms, with the system's reason.
+class UnreadableFile : public testing::TestWithParam<Variant> {};
+
+std::vector<Variant> path_reader_variants()
+{
+	std::vector<Variant> reading;
+	for (const Variant &variant : all_variants())
+		if (variant.front == Front::kattis || variant.front == Front::testlib || variant.front == Front::cms ||
+		    variant.front == Front::tps)
+			reading.push_back(variant);
+	return reading;
+}
+
+TEST_P(UnreadableFile, IsTheJudgesFault)
+{
+	const Variant &v = GetParam();
+	// The Kattis validator reads the team's output on standard input.
+	for (const bool puzzle : {true, false}) {
+		if (!puzzle && v.front == Front::kattis)
+			continue;
+		SCOPED_TRACE(puzzle ? "the puzzle" : "the team's output");
+		Files files(MESSAGES[0]);
+		const std::string &input = puzzle ? files.work : files.puzzle;
+		const std::string &output = puzzle ? files.answer : files.work;
+		const std::string message = std::string("Can't read the ") + (puzzle ? "input" : "output") + " file " +
+		                            files.work + ": " + strerror(EISDIR);
+		RunResult run;
+		switch (v.front) {
+		case Front::kattis:
+			run = run_variant(v, {input, files.judge_answer, files.feedback}, files.answer);
+			EXPECT_EQ(exit_code(run), KJ);
+			EXPECT_EQ(read_all(files.feedback + "/judgeerror.txt"), verdict_line(message));
+			break;
+		case Front::testlib:
+			run = run_variant(v, {input, output, files.judge_answer}, "/dev/null");
+			EXPECT_EQ(exit_code(run), TFAIL);
+			EXPECT_EQ(run.err, "FAIL " + message + "\n");
+			break;
+		case Front::cms:
+		case Front::tps:
+			run = run_variant(v, {input, files.judge_answer, output}, "/dev/null");
+			EXPECT_EQ(exit_code(run), 1);
+			EXPECT_EQ(run.out, "");
+			EXPECT_EQ(run.err, verdict_line(message));
+			break;
+		default:
+			FAIL() << "a front end that reads no file by its path";
+		}
+	}
+}
+
+// A writer that has written a fault and holds its end of the pipe open, as a
+// contestant's program may before it ends, is given the verdict at once: the
+// program ends while the pipe is still held, whichever build it is.
+class HeldInput : public testing::TestWithParam<Variant> {};
+
+// The hold is far longer than any run takes, and a run that outlasts it
+// waited for the writer.
+constexpr std::chrono::seconds HOLD_LIMIT{20};
+
+struct HeldInputCase {
+	const char *name;
+	std::string bytes;
+	std::string message;  // the verdict's message, "" for none
+};
+
+const HeldInputCase HELD_ANSWERS[] = {
+	{"garbage", "garbage\n", "Invalid character on output file line 1"},
+	{"answer_then_junk", ANSWER + "junk\n", "Unexpected lines at end of output file"},
+};
+
+const HeldInputCase HELD_PUZZLES[] = {
+	{"garbage", "garbage\n", "Input file line 1, pos 1: expected a digit"},
+	{"puzzle_then_junk", PUZZLE + "junk\n", "Input file line 5, pos 1: nothing may follow the last row"},
+};
+
+HeldRun run_variant_held(const Variant &v, const std::vector<std::string> &args, const std::string &bytes)
+{
+	const std::vector<std::string> argv = variant_argv(v, args);
+	HeldRun held = run_program_held(argv[0], argv, bytes, HOLD_LIMIT);
+	if (!v.wine.empty()) {
+		held.run.out = unix_lines(held.run.out);
+		held.run.err = unix_lines(held.run.err);
+	}
+	return held;
+}
+
+TEST_P(HeldInput, FaultEndsTheRunAtOnce)
+{
+	const Variant &v = GetParam();
+	const bool reads_answer = v.front == Front::kattis || v.front == Front::visualizer;
+	for (const HeldInputCase &c : reads_answer ? HELD_ANSWERS : HELD_PUZZLES) {
+		SCOPED_TRACE(c.name);
+		Files files(MESSAGES[0]);
+		HeldRun held;
+		switch (v.front) {
+		case Front::kattis:
+			held = run_variant_held(v, {files.puzzle, files.judge_answer, files.feedback}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), KW);
+			EXPECT_EQ(read_all(files.feedback + "/judgemessage.txt"), verdict_line(c.message));
+			break;
+		case Front::visualizer:
+			held = run_variant_held(v, {files.puzzle, files.judge_answer, files.feedback}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), 0) << held.run.err;
+			EXPECT_EQ(read_picture(read_all(files.feedback + "/judgeimage.svg")).title, title_of(c.message));
+			break;
+		case Front::input_validator:
+			held = run_variant_held(v, {}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), KW);
+			EXPECT_EQ(held.run.out, verdict_line(c.message));
+			break;
+		case Front::testlib_validator:
+			held = run_variant_held(v, {"--testset", "tests", "--group", "1"}, c.bytes);
+			EXPECT_EQ(exit_code(held.run), TFAIL);
+			EXPECT_EQ(held.run.err, "FAIL " + c.message + "\n");
+			break;
+		default:
+			FAIL() << "a front end that does not read standard input";
+		}
+		EXPECT_TRUE(held.ended_while_held) << "the run waited for the writer to let go of the pipe";
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Front, Call, testing::ValuesIn(all_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, LostVerdict, testing::ValuesIn(writing_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, SlowInput, testing::ValuesIn(stdin_variants()), variant_name);
 INSTANTIATE_TEST_SUITE_P(Front, UnreadableInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Front, HeldInput, testing::ValuesIn(unreadable_input_variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Front, UnreadableFile, testing::ValuesIn(path_reader_variants()), variant_name);
 
 // Whose failure it is. Of the files that a judge names, only a team's output
 // that is not there counts against the team, as every judge scores a missing
@@ -1417,6 +1564,7 @@ const StrictCase STRICT[] = {
 	{"letter", "3 4\n2221\n2x32\n1221\n", AT + "3, pos 2: expected a digit", ""},
 	{"sign_in_row", "3 4\n-221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
 	{"nul_in_row", std::string("3 4\n22\0" "1\n2332\n1221\n", 18), AT + "2, pos 3: expected a digit", ""},
+	{"sub_in_row", "3 4\n22\x1a" "1\n2332\n1221\n", AT + "2, pos 3: expected a digit", ""},
 	{"blank_inside_row", "3 4\n2221\n2 32\n1221\n", AT + "3, pos 2: expected a digit", ""},
 	{"blank_before_row", "3 4\n 2221\n2332\n1221\n", AT + "2, pos 1: expected a digit", ""},
 	{"blank_after_row", "3 4\n2221 \n2332\n1221\n", AT + "2, pos 5: a blank after the last digit", ""},
@@ -1431,6 +1579,7 @@ const StrictCase STRICT[] = {
 	{"blanks_after_rows", VALID + "  ", AT + "5, pos 1: nothing may follow the last row", ""},
 	// The byte 0xFF is no end of the file, as a signed char would make it.
 	{"high_byte_after_rows", VALID + "\xff", AT + "5, pos 1: nothing may follow the last row", ""},
+	{"sub_after_rows", VALID + "\x1a", AT + "5, pos 1: nothing may follow the last row", ""},
 	// Digits that no block can hold.
 	{"one_cell_two", "1 1\n2\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},
 	{"one_cell_five", "1 1\n5\n", AT + "2, pos 1: the digit is more than its block's size of 1", ""},

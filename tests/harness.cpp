@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -225,6 +227,57 @@ RunResult run_program_fed(const std::string &program, const std::vector<std::str
 		in[1] = -1;
 	});
 	return run;
+}
+
+HeldRun run_program_held(const std::string &program, const std::vector<std::string> &argv, const std::string &bytes,
+                         std::chrono::milliseconds hold)
+{
+	// A program that ends before it has taken all it is fed fails its case.
+	signal(SIGPIPE, SIG_IGN);
+	int in[2];
+	make_pipe(in);
+	std::vector<char *> args = c_strings(argv);
+	Streams streams;
+	streams.stdin_fd = in[0];
+	std::mutex mutex;
+	std::condition_variable ended;
+	bool program_ended = false;
+	bool ran_out = false;
+	// The writing end is closed by the holder once it has begun, else here.
+	std::thread holder;
+	const auto let_go = [&] {
+		if (!holder.joinable()) {
+			close(in[1]);
+			return;
+		}
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			program_ended = true;
+		}
+		ended.notify_one();
+		holder.join();
+	};
+	HeldRun held;
+	try {
+		held.run = spawn_fed(program.c_str(), args.data(), streams, environ, [&] {
+			close(in[0]);
+			in[0] = -1;
+			(void)!write(in[1], bytes.data(), bytes.size());
+			holder = std::thread([&] {
+				std::unique_lock<std::mutex> lock(mutex);
+				ran_out = !ended.wait_for(lock, hold, [&] { return program_ended; });
+				close(in[1]);
+			});
+		});
+	} catch (...) {
+		if (in[0] >= 0)
+			close(in[0]);
+		let_go();
+		throw;
+	}
+	let_go();
+	held.ended_while_held = !ran_out;
+	return held;
 }
 
 std::string build_dir()

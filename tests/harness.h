@@ -2,6 +2,7 @@
 #ifndef GRIDCHECK_HARNESS_H
 #define GRIDCHECK_HARNESS_H
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ RunResult run_program_in(const std::string &cwd, const std::string &program, con
 // for the program to find the pipe empty.
 RunResult run_program_fed(const std::string &program, const std::vector<std::string> &argv,
                           const std::vector<std::string> &chunks);
+
+// Runs a program whose standard input is a pipe, fed the bytes and then held
+// open, as a writer that has not ended holds it, until the program ends or
+// the hold runs out; only then is the pipe closed.
+struct HeldRun {
+	RunResult run;
+	bool ended_while_held = false;
+};
+HeldRun run_program_held(const std::string &program, const std::vector<std::string> &argv, const std::string &bytes,
+                         std::chrono::milliseconds hold);
 
 // The folder that holds the built checker and, beside it, the other front ends.
 std::string build_dir();

@@ -13,8 +13,10 @@
 
 // Both files through the puzzle, answer and count phases.
 std::string check_pair_in_process(const std::string &puzzle, const std::string &answer);
-// The same with the answer read from a stream of the test's own, which it closes.
+// The same with the answer, or both files, read from streams of the test's
+// own, which it closes.
 std::string check_pair_in_process(const std::string &puzzle, FILE *answer);
+std::string check_pair_in_process(FILE *puzzle, FILE *answer);
 // The count phase alone, on the dimensions and grids as the test left them.
 std::string check_counts_in_process();
 // Sets the dimensions and both grids as a count check would find them.
@@ -27,5 +29,7 @@ struct Validation {
 	std::string note;
 };
 Validation validate_input_in_process(const std::string &puzzle);
+// The same of a stream of the test's own, which it closes.
+Validation validate_input_in_process(FILE *puzzle);
 
 #endif

@@ -390,7 +390,7 @@ static void write_puzzle_out(const char *answer)
 	keep_broken_pipes_from_killing();
 	// The puzzle goes out as bytes, so that a line ends in a line feed alone
 	// on every platform, as the strict validator asks.
-	setter::use_bytes_as_they_are(stdout);
+	use_bytes_as_they_are(stdout);
 	if (setter::write_puzzle(stdout) && fflush(stdout) == 0 && !ferror(stdout))
 		return;
 	const int error = errno;
@@ -416,5 +416,5 @@ int main(int argc, char **argv)
 	if (answer != nullptr)
 		write_answer_file(answer);
 	write_puzzle_out(answer);
-	return EXIT_SUCCESS;
+	accept_run("");
 }

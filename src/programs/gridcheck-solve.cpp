@@ -141,13 +141,13 @@ static void read_puzzle()
 		read_input_file(puzzle_path);
 		return;
 	}
-	setter::use_bytes_as_they_are(stdin);
+	use_bytes_as_they_are(stdin);
 	read_input_stream(stdin);
 }
 
 static void write_answer_out()
 {
-	setter::use_bytes_as_they_are(stdout);
+	use_bytes_as_they_are(stdout);
 	if (!setter::write_answer(stdout) || fflush(stdout) != 0 || ferror(stdout))
 		fail("Can't write the answer on standard output: %s", strerror(errno));
 }

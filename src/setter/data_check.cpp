@@ -146,7 +146,7 @@ static void say_unreadable(char *text, const char *path, int error)
 // had ended there, and the verdict would name a fault that is not in it.
 static bool read_failed(FILE *stream)
 {
-	return stream != nullptr && ferror(stream);
+	return read_failed_on(stream);
 }
 
 static int read_error()

@@ -22,6 +22,8 @@ static const char NO_GAP_AFTER_MAGIC[] = "expected whitespace after the magic nu
 static const char NO_GAP_AFTER_HEIGHT[] = "expected one whitespace after the height";
 static const char NOT_A_PIXEL[] = "a byte that is neither 0 nor 1 in the raster";
 static const char AFTER_IMAGE[] = "more than whitespace after the image";
+// Where a read of the drawing fails: its path, and the system's reason.
+static const char DRAWING_UNREADABLE[] = "Can't read the drawing %s: %s";
 static const char SHOWN_FORMATS[] = "a drawing is rows of X and '.', or a PBM image (P1 or P4)";
 
 // The dimension each of the image's two numbers sets, in the order they stand.
@@ -81,27 +83,10 @@ constexpr size_t FAULT_WORDS_MAX = 160;
 	drawing_fault(line, pos, what);
 }
 
-// The byte source ends a file where a read fails, as at its end: an end that
-// the stream marks as an error is the system's failure, not the drawing's.
-static int checked(int ch)
-{
-	if (ch == EOF && ferror(drawing_stream)) {
-		const int error = errno;
-		set_fault_class(VERDICT_UNREADABLE);
-		fail("Can't read the drawing %s: %s", drawing_path, strerror(error));
-	}
-	return ch;
-}
-
-static int peek()
-{
-	return checked(peek_byte());
-}
-
 // Whether nothing but whitespace is left, however long it is.
 static bool rest_is_blank()
 {
-	return checked(skip_blanks()) == EOF;
+	return skip_blanks() == EOF;
 }
 
 static void take()
@@ -147,8 +132,8 @@ static bool ends_line(int ch)
 static int read_cells(int row, int width_max)
 {
 	int cells = 0;
-	int ch = peek();
-	for (; is_cell(ch); ch = peek()) {
+	int ch = peek_byte();
+	for (; is_cell(ch); ch = peek_byte()) {
 		if (cells == width_max)
 			row_too_long(row, width_max);
 		mark_grid[row][cells++] = ch;
@@ -157,7 +142,7 @@ static int read_cells(int row, int width_max)
 	const long long first_blank = drawing_pos;
 	while (is_blank(ch) && ch != '\n') {
 		take();
-		ch = peek();
+		ch = peek_byte();
 	}
 	if (ends_line(ch))
 		return cells;
@@ -182,8 +167,8 @@ static void read_text_drawing()
 {
 	int width = GRID_MAX;
 	int rows = 0;
-	while (peek() != EOF) {
-		if (is_cell(peek()) && rows == GRID_MAX)
+	while (peek_byte() != EOF) {
+		if (is_cell(peek_byte()) && rows == GRID_MAX)
 			drawing_fault_as(drawing_line, 1, "more than %d rows", GRID_MAX);
 		const int cells = read_cells(rows < GRID_MAX ? rows : GRID_MAX - 1, width);
 		if (cells == 0) {
@@ -194,7 +179,7 @@ static void read_text_drawing()
 			row_too_short(cells, width);
 		width = cells;
 		++rows;
-		if (peek() == '\n')
+		if (peek_byte() == '\n')
 			take();
 	}
 	if (rows == 0)
@@ -212,7 +197,7 @@ static void skip_comment()
 	int ch = PBM_COMMENT;
 	while (ch != '\n' && ch != '\r' && ch != EOF) {
 		take();
-		ch = peek();
+		ch = peek_byte();
 	}
 	if (ch != EOF)
 		take();
@@ -221,7 +206,7 @@ static void skip_comment()
 // Whitespace and comments, as many as stand here.
 static void skip_pbm_gap()
 {
-	for (int ch = peek(); is_blank(ch) || ch == PBM_COMMENT; ch = peek())
+	for (int ch = peek_byte(); is_blank(ch) || ch == PBM_COMMENT; ch = peek_byte())
 		if (ch == PBM_COMMENT)
 			skip_comment();
 		else
@@ -235,13 +220,13 @@ static int read_pbm_dimension(int which)
 	skip_pbm_gap();
 	const long long line = drawing_line;
 	const long long pos = drawing_pos;
-	int ch = peek();
+	int ch = peek_byte();
 	if (ch == EOF)
 		drawing_fault_here(ENDS_IN_HEADER);
 	if (!is_decimal_digit(ch))
 		drawing_fault_as(line, pos, "expected the %s, a decimal number", DIMENSION_NAMES[which]);
 	int value = 0;
-	for (; is_decimal_digit(ch); ch = peek()) {
+	for (; is_decimal_digit(ch); ch = peek_byte()) {
 		value = value * 10 + (ch - '0');
 		if (value > GRID_MAX)
 			value = GRID_MAX + 1;
@@ -254,7 +239,7 @@ static int read_pbm_dimension(int which)
 
 static void read_pbm_size()
 {
-	const int ch = peek();
+	const int ch = peek_byte();
 	if (ch == EOF)
 		drawing_fault_here(ENDS_IN_HEADER);
 	if (!is_blank(ch) && ch != PBM_COMMENT)
@@ -275,7 +260,7 @@ static void read_plain_raster()
 	for (int r = 0; r < row_count; ++r)
 		for (int c = 0; c < col_count; ++c) {
 			skip_pbm_gap();
-			const int ch = peek();
+			const int ch = peek_byte();
 			if (ch == EOF)
 				raster_ends(r);
 			if (ch != BLACK_PIXEL && ch != WHITE_PIXEL)
@@ -291,7 +276,7 @@ static void read_plain_raster()
 // bit: the bits past a row's last pixel mean nothing.
 static void read_raw_raster()
 {
-	const int ch = peek();
+	const int ch = peek_byte();
 	if (ch == EOF)
 		drawing_fault_here(ENDS_IN_HEADER);
 	if (ch == PBM_COMMENT)
@@ -303,7 +288,7 @@ static void read_raw_raster()
 	const int row_bytes = (col_count + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
 	for (int r = 0; r < row_count; ++r)
 		for (int b = 0; b < row_bytes; ++b) {
-			const int byte = peek();
+			const int byte = peek_byte();
 			if (byte == EOF)
 				raster_ends(r);
 			for (int bit = 0; bit < BITS_PER_BYTE && b * BITS_PER_BYTE + bit < col_count; ++bit)
@@ -341,7 +326,7 @@ static void read_image()
 {
 	unsigned char start[SIGNATURE_MAX];
 	size_t len = 0;
-	for (int ch = peek(); len < SIGNATURE_MAX && ch != EOF; ch = peek()) {
+	for (int ch = peek_byte(); len < SIGNATURE_MAX && ch != EOF; ch = peek_byte()) {
 		start[len++] = static_cast<unsigned char>(ch);
 		take();
 		if (len == 2 && start[0] == PBM_MAGIC_LEAD && (start[1] == PLAIN_PBM || start[1] == RAW_PBM)) {
@@ -364,11 +349,16 @@ void read_drawing(const char *file)
 	drawing_line = 1;
 	drawing_pos = 1;
 	start_grid_stream(drawing_stream);
-	const int first = peek();
+	// A read that fails is the system's failure, not the drawing's end.
+	source_path = file;
+	source_read_failed = DRAWING_UNREADABLE;
+	const int first = peek_byte();
 	if (is_cell(first) || is_blank(first) || first == EOF)
 		read_text_drawing();
 	else
 		read_image();
+	source_path = nullptr;
+	source_read_failed = nullptr;
 	fclose(drawing_stream);
 	drawing_stream = nullptr;
 }

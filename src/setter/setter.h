@@ -7,11 +7,6 @@
 #ifndef GRIDCHECK_SETTER_H
 #define GRIDCHECK_SETTER_H
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "gridcheck.h"
 
 namespace setter {
@@ -45,19 +40,6 @@ solve_result solve_puzzle();
 bool find_other_answer();
 
 // strict_input.cpp: the puzzle as a statement promises it, with an answer.
-
-// A stream read or written as bytes, as they stand: a text-mode stream on
-// Windows would turn a carriage return and line feed into a line feed, on
-// the way in before it could be refused, and a line feed into both on the
-// way out.
-inline void use_bytes_as_they_are(FILE *stream)
-{
-#if defined(_WIN32)
-	_setmode(_fileno(stream), _O_BINARY);
-#else
-	(void)stream;
-#endif
-}
 
 // Validates the puzzle on stream, which fails unless it has an answer: one
 // answer or more.

@@ -75,11 +75,13 @@ static void read_strict_header()
 	ch = peek_byte();
 	if (ch != '\n')
 		not_a_line_feed(HEADER_LINE, pos, ch);
-	next_byte();
+	// Judged before the line feed is taken, which shows the next byte, one
+	// that may not have come yet.
 	if (!dimension_fits(row_count) || !dimension_fits(col_count)) {
 		set_fault_place(HEADER_LINE, 0);
 		fail("Input file line %d: the rows and the columns must each number 1 to %d", HEADER_LINE, GRID_MAX);
 	}
+	next_byte();
 }
 
 // How many cells the block of (row, col) holds once it is cut off at the edges.
@@ -144,7 +146,6 @@ const char *answer_note(answer_count answers)
 
 answer_count validate_input_stream(FILE *stream)
 {
-	use_bytes_as_they_are(stream);
 	start_grid_stream(stream);
 	read_strict_header();
 	prepare_rows(count_grid, row_count);
