@@ -442,7 +442,10 @@ struct header_number {
 };
 header_number read_header_digits();
 // Whether a dimension lies in 1 to GRID_MAX.
-bool dimension_fits(int32_t value);
+inline bool dimension_fits(int32_t value)
+{
+	return value >= 1 && value <= GRID_MAX;
+}
 
 // input_file.cpp: the puzzle, which sets the dimensions and the digits.
 void read_input_file(const char *path);

@@ -19,8 +19,3 @@ header_number read_header_digits()
 	number.leading_zero = number.leading_zero && number.digits > 1;
 	return number;
 }
-
-bool dimension_fits(int32_t value)
-{
-	return value >= 1 && value <= GRID_MAX;
-}

@@ -277,7 +277,7 @@ Repair first_repair_in(const ShapeTable &table, const std::string &flat)
 testing::AssertionResult other_answer_differs(const Rows &digits)
 {
 	const Rows first = solved_marks();
-	if (!find_other_answer())
+	if (solve_puzzle(ANOTHER_ANSWER).answers != MANY_ANSWERS)
 		return testing::AssertionFailure() << grid_text(digits) << ": no second answer found";
 	const Rows second = solved_marks();
 	if (second == first || expected_digits(second) != digits)

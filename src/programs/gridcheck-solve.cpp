@@ -157,9 +157,10 @@ static bool write_answer_to(FILE *stream, const void *)
 	return setter::write_answer(stream);
 }
 
+// The solver finds the first answer again, and leaves another in its place.
 static void write_other_answer(const char *path)
 {
-	if (!setter::find_other_answer())
+	if (setter::solve_puzzle(setter::ANOTHER_ANSWER).answers != setter::MANY_ANSWERS)
 		fail("No second answer of the puzzle was found to write to %s", path);
 	const int error = write_named_file(path, write_answer_to, nullptr);
 	if (error != 0)

@@ -83,10 +83,15 @@ constexpr size_t FAULT_WORDS_MAX = 160;
 	drawing_fault(line, pos, what);
 }
 
-// Whether nothing but whitespace is left, however long it is.
+// Whether nothing but whitespace is left, however long it is. A drawing's
+// tail is looked at a byte at a time: the row reader's fast pass over
+// whitespace would bring the whole row reader into the generator.
 static bool rest_is_blank()
 {
-	return skip_blanks() == EOF;
+	int ch = peek_byte();
+	while (is_blank(ch))
+		ch = next_byte();
+	return ch == EOF;
 }
 
 static void take()

@@ -235,6 +235,7 @@ static void lay_marks(const puzzle_request &request)
 
 void count_digits()
 {
+	prepare_rows(count_grid, row_count);
 	for (int r = 0; r < row_count; ++r)
 		for (int c = 0; c < col_count; ++c)
 			count_grid[r][c] = mark_count_digit(r, c);
@@ -287,6 +288,7 @@ void make_puzzle(const puzzle_request &request)
 {
 	row_count = request.rows;
 	col_count = request.cols;
+	prepare_rows(mark_grid, row_count);
 	lay_marks(request);
 	count_digits();
 	if (request.unique)

@@ -30,14 +30,15 @@ bool side_is_singular(int length);
 // The entry k of such a side's null vector u: 1, -1, 0, repeated. Adding
 // u down a column, or along a row, of an answer changes no digit.
 int32_t null_entry(int k);
+// Which of a puzzle's answers the solver leaves: the one it finds first, or,
+// where there are more, another, which differs from that first one in a mark
+// of row 0 or column 0. Asked for another, it counts only the answers that it
+// can show: a puzzle of which it finds no second is said to have one.
+enum answer_wanted { FIRST_ANSWER, ANOTHER_ANSWER };
 // Reads row_count, col_count and count_grid (cells hold the digit characters
 // '0' to '9'), which it leaves as they were. When there is an answer, leaves
-// one of them in mark_grid.
-solve_result solve_puzzle();
-// Once solve_puzzle has found more than one answer and left one in
-// mark_grid, leaves another there in its place, which differs from it in a
-// mark of row 0 or column 0. False only where there is no other.
-bool find_other_answer();
+// the one wanted in mark_grid.
+solve_result solve_puzzle(answer_wanted wanted = FIRST_ANSWER);
 
 // strict_input.cpp: the puzzle as a statement promises it, with an answer.
 

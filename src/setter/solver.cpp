@@ -703,12 +703,14 @@ static void bar_literal(int literal)
 	barred = static_cast<uint8_t>(barred | 1u << value);
 }
 
-// An answer of the other corner differs from this one there. Otherwise a
-// mark of row 0 or column 0 that the 2-SAT does not force can take its
-// other value: in a 2-SAT that has solutions, a literal holds in one of them
-// exactly when it does not imply its negation, and barring the answer's
-// value of that mark leaves the instance those solutions.
-bool find_other_answer()
+// Once more than one answer is known and the first is in mark_grid, leaves
+// another there in its place; false only where there is none. An answer of
+// the other corner differs from this one there. Otherwise a mark of row 0 or
+// column 0 that the 2-SAT does not force can take its other value: in a
+// 2-SAT that has solutions, a literal holds in one of them exactly when it
+// does not imply its negation, and barring the answer's value of that mark
+// leaves the instance those solutions.
+static bool find_other_answer()
 {
 	const int32_t corner = mark_grid[0][0] == MARKED ? 1 : 0;
 	if (!fits_fixed_cells() || (!side_is_singular(row_count) && !side_is_singular(col_count)))
@@ -1352,10 +1354,12 @@ static solve_result find_repair()
 	return best_repair;
 }
 
-solve_result solve_puzzle()
+solve_result solve_puzzle(answer_wanted wanted)
 {
 	prepare_sides();
 	const answer_count answers = judge_answers();
+	if (answers == MANY_ANSWERS && wanted == ANOTHER_ANSWER && !find_other_answer())
+		return unrepaired(ONE_ANSWER);
 	if (answers != NO_ANSWER)
 		return unrepaired(answers);
 	return find_repair();
