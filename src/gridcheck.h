@@ -83,6 +83,8 @@ void show_controls(char *text);
 // escaped, and a control byte or a byte that is not UTF-8, either of which
 // would make the whole file unreadable, shown as '?'.
 void write_xml_text(FILE *stream, const char *text);
+// The same text handed to take piece by piece, for a writer that is no stream.
+void hand_xml_text(const char *text, void (*take)(void *to, const char *piece, size_t len), void *to);
 // A reader of the program's output that has gone away makes the write fail,
 // which the program then reports, rather than ending it unasked.
 void keep_broken_pipes_from_killing();
