@@ -69,29 +69,47 @@ int paeth(int left, int up, int up_left)
 	return pa <= pb && pa <= pc ? left : pb <= pc ? up : up_left;
 }
 
-// One byte a pixel: each filter looks at the byte to the left, above, and above left.
-std::vector<unsigned char> unfilter(const std::string &raw, int width, int height)
+// Each filter looks at the byte to the left, one pixel's bytes back (a
+// whole byte where pixels are smaller), the byte above, and the one above left.
+std::vector<unsigned char> unfilter(const std::string &raw, size_t stride, int height)
 {
-	const size_t stride = static_cast<size_t>(width) + 1;
-	if (raw.size() != stride * static_cast<size_t>(height))
+	if (raw.size() != (stride + 1) * static_cast<size_t>(height))
 		refuse("the image data has " + std::to_string(raw.size()) + " bytes, not " +
-		       std::to_string(stride * static_cast<size_t>(height)));
-	std::vector<unsigned char> out(static_cast<size_t>(width) * static_cast<size_t>(height));
+		       std::to_string((stride + 1) * static_cast<size_t>(height)));
+	std::vector<unsigned char> out(stride * static_cast<size_t>(height));
 	for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-		const int filter = static_cast<unsigned char>(raw[y * stride]);
-		for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-			const int byte = static_cast<unsigned char>(raw[y * stride + 1 + x]);
-			const size_t at = y * static_cast<size_t>(width) + x;
+		const int filter = static_cast<unsigned char>(raw[y * (stride + 1)]);
+		if (filter > 4)
+			refuse("an unknown row filter " + std::to_string(filter));
+		for (size_t x = 0; x < stride; ++x) {
+			const int byte = static_cast<unsigned char>(raw[y * (stride + 1) + 1 + x]);
+			const size_t at = y * stride + x;
 			const int left = x > 0 ? out[at - 1] : 0;
-			const int up = y > 0 ? out[at - static_cast<size_t>(width)] : 0;
-			const int up_left = x > 0 && y > 0 ? out[at - static_cast<size_t>(width) - 1] : 0;
+			const int up = y > 0 ? out[at - stride] : 0;
+			const int up_left = x > 0 && y > 0 ? out[at - stride - 1] : 0;
 			const int predictions[] = {0, left, up, (left + up) / 2, paeth(left, up, up_left)};
-			if (filter > 4)
-				refuse("an unknown row filter " + std::to_string(filter));
 			out[at] = static_cast<unsigned char>(byte + predictions[filter]);
 		}
 	}
 	return out;
+}
+
+// The palette index of each pixel, from rows of pixels packed from each
+// byte's highest bit; the bits past a row's last pixel must be 0.
+std::vector<unsigned> unpack(const std::vector<unsigned char> &rows, size_t stride, int width, int height, int depth)
+{
+	std::vector<unsigned> indices;
+	for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+		for (size_t bit = 0; bit < stride * 8; bit += static_cast<size_t>(depth)) {
+			const unsigned byte = rows[y * stride + bit / 8];
+			const unsigned index = byte >> (8 - static_cast<int>(bit % 8) - depth) & ((1u << depth) - 1);
+			if (bit / static_cast<size_t>(depth) < static_cast<size_t>(width))
+				indices.push_back(index);
+			else if (index != 0)
+				refuse("bits past a row's last pixel that are not 0");
+		}
+	}
+	return indices;
 }
 
 std::string inflate_all(const std::string &stream, size_t expected)
@@ -201,24 +219,28 @@ DecodedPng decode_png(const std::string &bytes)
 	DecodedPng png;
 	png.width = static_cast<int>(big_endian(header, 0));
 	png.height = static_cast<int>(big_endian(header, 4));
-	if (header[8] != 8 || header[9] != 3 || header[10] != 0 || header[11] != 0 || header[12] != 0)
-		refuse("not an 8-bit palette image, or one compressed, filtered or interlaced in an unknown way");
+	png.depth = header[8];
+	if ((png.depth != 1 && png.depth != 2 && png.depth != 4 && png.depth != 8) || header[9] != 3 || header[10] != 0 ||
+	    header[11] != 0 || header[12] != 0)
+		refuse("not a palette image of a depth PNG allows, or one compressed, filtered or interlaced in an unknown way");
 	std::string palette, data;
 	for (const Chunk &chunk : chunks) {
 		if (chunk.type == "PLTE")
 			palette = chunk.data;
 		if (chunk.type == "IDAT")
 			data += chunk.data;
+		png.idat_size += chunk.type == "IDAT" ? chunk.data.size() : 0;
 	}
-	if (palette.empty() || palette.size() % 3 != 0 || palette.size() > 3 * 256)
-		refuse("no palette of whole colours");
-	const std::vector<unsigned char> indices =
-	    unfilter(inflate_all(data, static_cast<size_t>(png.height) * (static_cast<size_t>(png.width) + 1)), png.width,
-	             png.height);
-	for (unsigned char index : indices) {
+	png.palette_size = static_cast<int>(palette.size() / 3);
+	if (palette.empty() || palette.size() % 3 != 0 || png.palette_size > 1 << png.depth)
+		refuse("no palette of whole colours, or more than the depth allows");
+	const size_t stride = (static_cast<size_t>(png.width) * static_cast<size_t>(png.depth) + 7) / 8;
+	const std::vector<unsigned char> rows =
+	    unfilter(inflate_all(data, static_cast<size_t>(png.height) * (stride + 1)), stride, png.height);
+	for (unsigned index : unpack(rows, stride, png.width, png.height, png.depth)) {
 		if (3u * index >= palette.size())
 			refuse("a pixel outside the palette");
-		const auto channel = [&](int i) { return static_cast<int>(static_cast<unsigned char>(palette[3u * index + static_cast<unsigned>(i)])); };
+		const auto channel = [&](unsigned i) { return static_cast<int>(static_cast<unsigned char>(palette[3u * index + i])); };
 		png.pixels.push_back({channel(0), channel(1), channel(2)});
 	}
 	return png;

@@ -48,6 +48,9 @@ struct EdgeNumber {
 struct DecodedPng {
 	int width = 0;
 	int height = 0;
+	int depth = 0;         // bits a pixel
+	int palette_size = 0;  // colours in its palette
+	size_t idat_size = 0;  // bytes of its image data, the zlib stream
 	std::vector<Rgb> pixels;  // row by row
 };
 

@@ -565,7 +565,7 @@ TEST(DataCheck, WrongCalls)
 }
 
 // A page that cannot be put in place is a failure of its own, and leaves
-// nothing in the package or beside it, or where its pictures were drawn.
+// nothing in the package or beside it, or where temporary files go.
 TEST(DataCheck, PageThatCannotBeWritten)
 {
 	TempDir root;
@@ -593,19 +593,19 @@ TEST(DataCheck, PageThatCannotBeWritten)
 		EXPECT_EQ(files, good_package(LEGACY_YAML).size());
 		EXPECT_TRUE(fs::is_empty(temporary.path)) << c.page;
 	}
-	// Without a folder to draw its pictures in, there is no page.
+	// Each picture is drawn straight into the page, which needs no folder for
+	// temporary files.
 	const std::vector<std::string> no_room = {"PATH=/usr/bin:/bin", "TMPDIR=" + root.path + "/no-such-folder"};
 	const RunResult run = run_program(program("gridcheck-data-check"),
 	                                  {"gridcheck-data-check", pkg, "--html", root.path + "/data.html"}, "/dev/null",
 	                                  &no_room);
-	EXPECT_EQ(exit_code(run), 2);
-	EXPECT_EQ(run.err, "Error: Can't write the page " + root.path +
-	                       "/data.html: no folder for its pictures: No such file or directory\n");
-	EXPECT_FALSE(fs::exists(root.path + "/data.html"));
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	EXPECT_NE(read_file(root.path + "/data.html").find("src=\"data:image/svg+xml;base64,"), std::string::npos);
 }
 
 // Each case's picture on the page is titled by its own verdict line, as the
-// visualizer titles it, and is drawn where nothing is left of it afterwards.
+// visualizer titles it, and leaves nothing where temporary files go.
 TEST(DataCheck, PicturesTitledByTheirVerdicts)
 {
 	TempDir root;

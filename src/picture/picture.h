@@ -16,6 +16,10 @@ namespace picture {
 // when it was written; otherwise the reason, in one line.
 const char *draw_judge_image(const char *folder, const char *name, verdict_class verdict, const char *message);
 const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message);
+// The input visualizer's picture written through out, as the data page holds
+// it; false where out did not take it all.
+struct byte_writer;
+bool write_testcase_image(byte_writer &out, verdict_class verdict, const char *message);
 
 struct rgb_colour {
 	unsigned char red;
@@ -110,44 +114,51 @@ void format_fault_place(char *text, size_t size, int row, int col);
 [[gnu::unused]] constexpr size_t MARKED_WORDS_MAX = 64;
 void format_marked_words(char *text, size_t size, const wrong_digits &wrong);
 
+// svg_text.cpp: where a picture's bytes go.
+
+// A picture is written through a byte_writer, into a stream as its bytes
+// stand, or as their base64 into another writer: so the raster's PNG goes
+// into the picture's data URI, and the picture into the data page's, as each
+// is made. A base64 writer's text is handed on from a buffer that holds the
+// text of BASE64_BUFFER_BYTES bytes, where the tests look for its edge. Once
+// a writer fails it takes nothing more.
+[[gnu::unused]] constexpr size_t BASE64_BUFFER_BYTES = 3 * 4096;
+[[gnu::unused]] constexpr size_t BASE64_GROUP_BYTES = 3;
+[[gnu::unused]] constexpr size_t BASE64_GROUP_CHARS = 4;
+struct byte_writer {
+	FILE *stream;            // where the bytes go as they stand
+	byte_writer *base64_to;  // or, where this is set, their base64
+	unsigned char held[BASE64_GROUP_BYTES];
+	size_t held_len;
+	char text[BASE64_BUFFER_BYTES / BASE64_GROUP_BYTES * BASE64_GROUP_CHARS];
+	size_t text_len;
+	bool failed;
+};
+void start_stream_writer(byte_writer &writer, FILE *stream);
+void start_base64_writer(byte_writer &writer, byte_writer &to);
+void put_bytes(byte_writer &writer, const void *bytes, size_t len);
+void put_text(byte_writer &writer, const char *text);
+void put_format(byte_writer &writer, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Text as XML takes it, as the road escapes it.
+void put_xml_text(byte_writer &writer, const char *text);
+// Hands on what the writer holds, a base64 writer's last group padded.
+// False where any of its bytes, or any that it handed on, was not taken.
+bool end_writer(byte_writer &writer);
+
 // raster_png.cpp: the raster, and the PNG that holds it.
 
 // Sets a cell's colour, an index into the plan's palette.
 void paint_cell(int row, int col, int colour);
 int colour_of_cell(int row, int col);
-// The PNG of the raster in the plan's palette, as the picture embeds it. Its
-// length goes to *len.
-const unsigned char *raster_png(const picture_plan &plan, size_t *len);
-
-// deflate.cpp: bytes as a zlib stream, compressed.
-
-// A deflate block holds at most BLOCK_SYMBOLS literals and matches; one kept
-// as it stands, at most STORED_BLOCK_MAX bytes, after a header of
-// STORED_HEADER bytes at most.
-[[gnu::unused]] constexpr int BLOCK_SYMBOLS = 65536;
+// A stored deflate block holds at most this many bytes.
 [[gnu::unused]] constexpr size_t STORED_BLOCK_MAX = 65535;
-[[gnu::unused]] constexpr size_t STORED_HEADER = 5;
-// The most room a zlib stream of len bytes takes: no block is sent in a form
-// longer than the one that keeps its bytes as they stand, and each block's
-// bytes are kept in pieces of STORED_BLOCK_MAX, then the zlib frame's six.
-constexpr size_t zlib_bound(size_t len)
-{
-	return len + STORED_HEADER * (len / STORED_BLOCK_MAX + len / BLOCK_SYMBOLS + 2) + 6;
-}
-// Compresses len bytes into out, which holds at least zlib_bound(len) bytes,
-// as one zlib stream, and returns its length.
-size_t zlib_compress(const unsigned char *bytes, size_t len, unsigned char *out);
-
-// svg_text.cpp: bytes as the SVG file holds them.
-
-// Bytes as base64, as a data URI holds them. False when they could not be
-// written. The text is written from a buffer that holds the text of
-// BASE64_BUFFER_BYTES bytes, where the tests look for its edge.
-[[gnu::unused]] constexpr size_t BASE64_BUFFER_BYTES = 3 * 4096;
-bool write_base64(FILE *stream, const unsigned char *bytes, size_t len);
+// Writes the PNG of the raster in the plan's palette, as the picture embeds it.
+void write_raster_png(byte_writer &out, const picture_plan &plan);
 
 // svg_page.cpp: the layout, the key and the page.
 
+// Writes the picture; false where the writer did not take it all.
+bool write_svg(byte_writer &out, const picture_plan &plan);
 // Writes the picture as folder/name, whole or not at all. Null when it was
 // written; otherwise the reason, in one line.
 const char *write_picture(const char *folder, const char *name, const picture_plan &plan);

@@ -145,12 +145,21 @@ static picture_plan puzzle_plan(verdict_class verdict, const char *message, cons
 	        wrong_count_note};
 }
 
-const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message)
+static picture_plan testcase_plan(verdict_class verdict, const char *message)
 {
 	fill_input_palette();
 	fill_input_keys();
-	const picture_plan plan = puzzle_plan(verdict, message, paint_puzzle_cells());
-	return write_picture(folder, name, plan);
+	return puzzle_plan(verdict, message, paint_puzzle_cells());
+}
+
+const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message)
+{
+	return write_picture(folder, name, testcase_plan(verdict, message));
+}
+
+bool write_testcase_image(byte_writer &out, verdict_class verdict, const char *message)
+{
+	return write_svg(out, testcase_plan(verdict, message));
 }
 
 } // namespace picture

@@ -2,12 +2,9 @@
 // its size, its verdicts and whether its answer is unique, with the input
 // visualizer's picture of the puzzle and its answer embedded in it, so that
 // the page is one file to keep or send. The cases' rows are written as they
-// are checked to a file without a name; the page is put in place whole at
-// the end, its summary first.
-#include <unistd.h>
-
+// are checked to a file without a name, each picture drawn straight into its
+// row as base64; the page is put in place whole at the end, its summary first.
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "setter.h"
@@ -15,14 +12,9 @@
 
 namespace setter {
 
-// The name the page is put in place under, and the folder of its own that
-// each picture is drawn in first, before it is read into the page: no file
-// of the setter's can stand where a picture is drawn and taken away again.
+// The name the page is put in place under.
 static char page_folder[PATH_ROOM];
 static char page_name[PATH_ROOM];
-static char picture_folder[PATH_ROOM];
-static const char PICTURE_NAME[] = "case.svg";
-static char picture_path[PATH_ROOM];
 static const char *page_path;
 static const char *page_dir;
 static FILE *rows;
@@ -31,9 +23,12 @@ static bool failed;
 static int page_cases;
 static int page_faults;
 
-// The picture is read a whole number of base64 groups at a time: as many
-// bytes as base64's own buffer takes, four times over.
-static unsigned char picture_bytes[4 * picture::BASE64_BUFFER_BYTES];
+// The rows go into the page a buffer at a time.
+constexpr size_t COPY_BUFFER_BYTES = 64 * 1024;
+static unsigned char copy_buffer[COPY_BUFFER_BYTES];
+// A picture goes into its row through a base64 writer over the rows' file.
+static picture::byte_writer rows_out;
+static picture::byte_writer picture_text;
 
 static const char PAGE_STYLE[] =
     "body { font-family: sans-serif; margin: 1.5em; color: #111; }\n"
@@ -56,36 +51,21 @@ static bool grid_is_a_strip()
 	return col_count > STRIP_RATIO * row_count || row_count > STRIP_RATIO * col_count;
 }
 
-// Takes away the pictures' folder, and the picture in it, should one be left.
-static void drop_picture_folder()
-{
-	if (picture_folder[0] == '\0')
-		return;
-	remove(picture_path);
-	rmdir(picture_folder);
-	picture_folder[0] = '\0';
-}
-
 // The first reason is kept: a later one follows from it.
 static const char *keep_failure(const char *reason)
 {
 	if (!failed)
 		snprintf(failure, sizeof failure, "%s", reason);
 	failed = true;
-	drop_picture_folder();
 	return failure;
-}
-
-static const char *fail_page_for(const char *what, const char *why)
-{
-	char reason[sizeof failure];
-	snprintf(reason, sizeof reason, "Can't write the page %s/%s: %s%s", page_folder, page_name, what, why);
-	return keep_failure(reason);
 }
 
 static const char *fail_page(const char *what, int error)
 {
-	return fail_page_for(what, strerror(error != 0 ? error : EIO));
+	char reason[sizeof failure];
+	snprintf(reason, sizeof reason, "Can't write the page %s/%s: %s%s", page_folder, page_name, what,
+	         strerror(error != 0 ? error : EIO));
+	return keep_failure(reason);
 }
 
 static bool fits(int written, size_t size)
@@ -104,27 +84,6 @@ static bool split_path(const char *path)
 	       (page_folder[0] != '\0' || fits(snprintf(page_folder, sizeof page_folder, "."), sizeof page_folder));
 }
 
-// The pictures are drawn where the system keeps temporary files, as the
-// rows are, so that the page may be sent anywhere, even to a device.
-static bool make_picture_folder()
-{
-	const char *temporary = getenv("TMPDIR");
-	if (temporary == nullptr || temporary[0] == '\0')
-		temporary = "/tmp";
-	if (!fits(snprintf(picture_folder, sizeof picture_folder, "%s/gridcheck-pictures.XXXXXX", temporary),
-	          sizeof picture_folder)) {
-		picture_folder[0] = '\0';
-		errno = ENAMETOOLONG;
-		return false;
-	}
-	if (mkdtemp(picture_folder) == nullptr) {
-		picture_folder[0] = '\0';
-		return false;
-	}
-	return fits(snprintf(picture_path, sizeof picture_path, "%s/%s", picture_folder, PICTURE_NAME),
-	            sizeof picture_path);
-}
-
 const char *begin_page(const char *path, const char *shown_dir)
 {
 	page_dir = shown_dir;
@@ -136,8 +95,6 @@ const char *begin_page(const char *path, const char *shown_dir)
 	rows = tmpfile();
 	if (rows == nullptr)
 		return fail_page("no room for its rows: ", errno);
-	if (!make_picture_folder())
-		return fail_page("no folder for its pictures: ", errno);
 	return nullptr;
 }
 
@@ -159,22 +116,16 @@ static void write_cell(const char *cls, const char *word, const char *message, b
 	fputs("</td>\n", rows);
 }
 
-// Embeds the picture that has just been drawn, and takes it away again.
-static bool embed_picture(const char *name)
+// Draws the case's picture into its row.
+static bool embed_picture(const case_report &report)
 {
-	FILE *picture = fopen(picture_path, "rb");
-	if (picture == nullptr)
-		return false;
 	fprintf(rows, "<div class=\"picture\"><img class=\"picture%s\" alt=\"", grid_is_a_strip() ? "" : " fit");
-	write_text(name);
+	write_text(report.name);
 	fputs(": the puzzle with its answer\" src=\"data:image/svg+xml;base64,", rows);
-	bool embedded = true;
-	for (size_t got = fread(picture_bytes, 1, sizeof picture_bytes, picture); got > 0;
-	     got = fread(picture_bytes, 1, sizeof picture_bytes, picture))
-		embedded = embedded && picture::write_base64(rows, picture_bytes, got);
-	embedded = embedded && !ferror(picture);
-	fclose(picture);
-	remove(picture_path);
+	picture::start_stream_writer(rows_out, rows);
+	picture::start_base64_writer(picture_text, rows_out);
+	const bool embedded = picture::write_testcase_image(picture_text, report.verdict, report.verdict_message) &&
+	                      picture::end_writer(picture_text) && picture::end_writer(rows_out);
 	fputs("\"></div>", rows);
 	return embedded;
 }
@@ -184,13 +135,8 @@ static const char *write_picture_cell(const case_report &report)
 	fputs("<td class=\"picture\">", rows);
 	if (!grids_read_whole(report.verdict)) {
 		fputs("<span class=\"no-picture\">no picture: the checker read no whole answer to draw</span>", rows);
-	} else {
-		const char *refusal =
-		    picture::draw_testcase_image(picture_folder, PICTURE_NAME, report.verdict, report.verdict_message);
-		if (refusal != nullptr)
-			return fail_page_for("", refusal);
-		if (!embed_picture(report.name))
-			return fail_page("its picture of the case could not be read back: ", errno);
+	} else if (!embed_picture(report)) {
+		return fail_page("", errno);
 	}
 	fputs("</td>\n", rows);
 	return nullptr;
@@ -224,8 +170,8 @@ static bool copy_rows(FILE *stream)
 {
 	rewind(rows);
 	size_t got;
-	while ((got = fread(picture_bytes, 1, sizeof picture_bytes, rows)) > 0)
-		if (fwrite(picture_bytes, 1, got, stream) != got)
+	while ((got = fread(copy_buffer, 1, sizeof copy_buffer, rows)) > 0)
+		if (fwrite(copy_buffer, 1, got, stream) != got)
 			return false;
 	return !ferror(rows);
 }
@@ -255,7 +201,6 @@ const char *finish_page()
 {
 	if (failed)
 		return failure;
-	drop_picture_folder();
 	const int error = write_named_file(page_path, write_page, nullptr);
 	fclose(rows);
 	rows = nullptr;
