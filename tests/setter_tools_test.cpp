@@ -587,6 +587,7 @@ TEST(DataCheck, PageThatCannotBeWritten)
 		                                  "/dev/null", &env);
 		EXPECT_EQ(exit_code(run), 2);
 		EXPECT_EQ(run.err, c.says + "\n");
+		EXPECT_EQ(run.out, "") << "the page is refused before any case is checked";
 		size_t files = 0;
 		for (const auto &entry : fs::recursive_directory_iterator(root.path))
 			files += entry.is_regular_file();
@@ -602,6 +603,66 @@ TEST(DataCheck, PageThatCannotBeWritten)
 	EXPECT_EQ(exit_code(run), 0) << run.err;
 	EXPECT_EQ(run.err, "");
 	EXPECT_NE(read_file(root.path + "/data.html").find("src=\"data:image/svg+xml;base64,"), std::string::npos);
+}
+
+// The page's name is the caller's: a link that stands there is replaced by
+// the page, and what it leads to is left as it was.
+TEST(DataCheck, PageReplacesALinkAtItsName)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", good_package(LEGACY_YAML));
+	const std::string target = root.path + "/precious.txt";
+	write_file(target, "not the page\n");
+	const std::string page = root.path + "/data.html";
+	fs::create_symlink(target, page);
+	const RunResult run =
+	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(read_file(target), "not the page\n");
+	EXPECT_FALSE(fs::is_symlink(page));
+	EXPECT_EQ(read_file(page).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// A data check killed on its way leaves nothing behind: nothing where
+// temporary files go, nothing beside the page, and the old page as it was,
+// which is only replaced at the end. The run is long, the same large case
+// two thousand times over, and is killed once it is under way, a little
+// after it has made the file that its rows go to.
+TEST(DataCheck, KilledOnItsWayLeavesNothing)
+{
+	TempDir root;
+	TempDir temporary;
+	const std::string secret = root.path + "/pkg/data/secret";
+	fs::create_directories(secret);
+	write_file(root.path + "/pkg/problem.yaml", LEGACY_YAML);
+	ASSERT_EQ(exit_code(generate({"600", "600", "--seed", "1", "--answer", secret + "/0.ans"},
+	                             program("gridcheck-generator"), secret + "/0.in")),
+	          0);
+	for (int i = 1; i < 2000; ++i)
+		for (const char *extension : {".in", ".ans"})
+			fs::create_hard_link(secret + "/0" + extension, secret + "/" + std::to_string(i) + extension);
+	const std::string site = root.path + "/site";
+	fs::create_directory(site);
+	const std::string page = site + "/data.html";
+	write_file(page, "the old page\n");
+	struct stat before {};
+	ASSERT_EQ(stat(page.c_str(), &before), 0);
+	const char *script = R"("$0" "$1" --html "$2" >/dev/null & pid=$!
+until ls -l /proc/$pid/fd 2>/dev/null | grep -q '(deleted)' || ! kill -0 $pid 2>/dev/null; do sleep 0.01; done
+sleep 0.2
+kill -KILL $pid
+wait $pid
+echo $?)";
+	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
+	const RunResult run = run_program(
+	    "/bin/sh", {"sh", "-c", script, program("gridcheck-data-check"), root.path + "/pkg", page}, "/dev/null", &env);
+	EXPECT_EQ(run.out, "137\n") << "the data check was not killed on its way: " << run.err;
+	EXPECT_TRUE(fs::is_empty(temporary.path));
+	EXPECT_EQ(read_file(page), "the old page\n");
+	struct stat after {};
+	ASSERT_EQ(stat(page.c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 1);
 }
 
 // Each case's picture on the page is titled by its own verdict line, as the

@@ -4,6 +4,8 @@
 // the page is one file to keep or send. The cases' rows are written as they
 // are checked to a file without a name, each picture drawn straight into its
 // row as base64; the page is put in place whole at the end, its summary first.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -84,6 +86,30 @@ static bool split_path(const char *path)
 	       (page_folder[0] != '\0' || fits(snprintf(page_folder, sizeof page_folder, "."), sizeof page_folder));
 }
 
+// Whether the page can be put in place is found before any case is checked,
+// by writing it as it will be written at the end through a writer that stops
+// before its first byte: the temporary beside the page is made and taken
+// away again, and an old page is left as it was. A device or a pipe in the
+// page's place is left alone until the end, since opening it would take the
+// reader that the page is for.
+static bool page_reached;
+
+static bool stop_before_the_page(FILE *, const void *)
+{
+	page_reached = true;
+	return false;
+}
+
+static int page_refusal()
+{
+	struct stat place;
+	if (stat(page_path, &place) == 0 && !S_ISREG(place.st_mode) && !S_ISDIR(place.st_mode))
+		return 0;
+	page_reached = false;
+	const int error = write_named_file(page_path, stop_before_the_page, nullptr);
+	return page_reached ? 0 : error;
+}
+
 const char *begin_page(const char *path, const char *shown_dir)
 {
 	page_dir = shown_dir;
@@ -92,6 +118,9 @@ const char *begin_page(const char *path, const char *shown_dir)
 		return fail_page("", ENAMETOOLONG);
 	if (page_name[0] == '\0')
 		return fail_page("", EISDIR);
+	const int refusal = page_refusal();
+	if (refusal != 0)
+		return fail_page("", refusal);
 	rows = tmpfile();
 	if (rows == nullptr)
 		return fail_page("no room for its rows: ", errno);
