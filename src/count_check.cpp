@@ -169,6 +169,11 @@ static bool row_is_wrong(int row, bool wide)
 	       cell_is_wrong(row, cols - 1);
 }
 
+bool row_has_wrong_digit(int row)
+{
+	return row_is_wrong(row, wide_count_active());
+}
+
 [[noreturn]] static void report_first_wrong(int row)
 {
 	int col = 0;

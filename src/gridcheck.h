@@ -321,6 +321,9 @@ char mark_count_digit(int row, int col);
 bool cell_is_wrong(int row, int col);
 // What the marks around a cell count to, where its digit is wrong, or '\0'.
 char wrong_count_note(int row, int col);
+// Whether any digit of the row is wrong, found as the check finds it, so
+// that a picture need look no closer at a row whose digits are all right.
+bool row_has_wrong_digit(int row);
 void verify_counts();
 
 #endif
