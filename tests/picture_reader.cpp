@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -167,25 +168,45 @@ std::vector<std::pair<int, int>> numbered_texts(const std::string &svg, const st
 	return numbers;
 }
 
-// The markers' frames, one square each, and the cell each is centred on.
-std::vector<Marker> markers_of(const std::string &svg, int left, int top, int cell)
+// The markers' frames, one rectangle each.
+std::vector<Marker> markers_of(const std::string &svg)
 {
 	std::vector<Marker> markers;
 	std::smatch match;
 	if (!std::regex_search(svg, match, std::regex("<path id=\"marker-frames\" [^>]*d=\"([^\"]*)\"")))
 		return markers;
 	const std::string path = match[1];
-	const std::regex square("M(-?\\d+) (-?\\d+)h(\\d+)v(\\d+)h-(\\d+)z");
-	for (auto it = std::sregex_iterator(path.begin(), path.end(), square); it != std::sregex_iterator(); ++it) {
-		const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), side = std::stoi((*it)[3]);
-		if (std::stoi((*it)[4]) != side || std::stoi((*it)[5]) != side)
-			refuse("a marker that is no square");
-		const int centre_x = x + side / 2 - left, centre_y = y + side / 2 - top;
-		if (centre_x % cell != cell / 2 || centre_y % cell != cell / 2)
-			refuse("a marker not centred on a cell");
-		markers.push_back({centre_y / cell, centre_x / cell, side});
+	const std::regex frame("M(-?\\d+) (-?\\d+)h(\\d+)v(\\d+)h-(\\d+)z");
+	for (auto it = std::sregex_iterator(path.begin(), path.end(), frame); it != std::sregex_iterator(); ++it) {
+		if (std::stoi((*it)[5]) != std::stoi((*it)[3]))
+			refuse("a marker that is no rectangle");
+		markers.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
 	}
 	return markers;
+}
+
+// The runs of cells drawn over the raster, each path in a colour of its own,
+// each run a rectangle of whole cells in one row.
+void draw_over(Picture &picture, const std::string &cells_group)
+{
+	const std::regex path("<path class=\"drawn-over\" fill=\"#([0-9a-f]{6})\"[^>]* d=\"([^\"]*)\"");
+	const std::regex run("M(\\d+) (\\d+)h(\\d+)v(\\d+)h-(\\d+)z");
+	for (auto it = std::sregex_iterator(cells_group.begin(), cells_group.end(), path); it != std::sregex_iterator();
+	     ++it) {
+		const Rgb colour = hex_colour((*it)[1]);
+		const std::string d = (*it)[2];
+		for (auto r = std::sregex_iterator(d.begin(), d.end(), run); r != std::sregex_iterator(); ++r) {
+			const int x = std::stoi((*r)[1]) - picture.left, y = std::stoi((*r)[2]) - picture.top;
+			const int width = std::stoi((*r)[3]), cell = picture.cell_size;
+			if (std::stoi((*r)[5]) != width || std::stoi((*r)[4]) != cell || x % cell != 0 || y % cell != 0 ||
+			    width % cell != 0 || x < 0 || y < 0 || x + width > picture.cols * cell || y >= picture.rows * cell)
+				refuse("a run drawn over the cells that is not of whole cells in one row of the grid");
+			for (int col = x / cell; col < (x + width) / cell; ++col) {
+				picture.cells[static_cast<size_t>(y / cell * picture.cols + col)] = colour;
+				++picture.drawn_over;
+			}
+		}
+	}
 }
 
 } // namespace
@@ -246,6 +267,13 @@ DecodedPng decode_png(const std::string &bytes)
 	return png;
 }
 
+bool Picture::frames(const Marker &marker, int row, int col, int rows_framed, int cols_framed) const
+{
+	const int margin = left + col * cell_size - marker.x;
+	return margin > 0 && marker.y == top + row * cell_size - margin &&
+	       marker.width == cols_framed * cell_size + 2 * margin && marker.height == rows_framed * cell_size + 2 * margin;
+}
+
 Picture read_picture(const std::string &svg)
 {
 	if (svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0) != 0)
@@ -253,13 +281,14 @@ Picture read_picture(const std::string &svg)
 	if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0)
 		refuse("the file does not end with </svg>: cut short?");
 	Picture picture;
-	const size_t image = svg.find("<image id=\"cells\" data-rows=\"");
-	const size_t data = svg.find("href=\"data:image/png;base64,", image);
-	if (image == std::string::npos || data == std::string::npos)
+	const size_t group = svg.find("<g id=\"cells\">\n<image id=\"raster\" data-rows=\"");
+	const size_t data = svg.find("href=\"data:image/png;base64,", group);
+	const size_t group_end = svg.find("</g>", data);
+	if (group == std::string::npos || data == std::string::npos || group_end == std::string::npos)
 		refuse("no image of the cells");
 	// The key stands before the cells and the outlines after them: the
 	// patterns are not run over the long text of the image.
-	const std::string before = svg.substr(0, image);
+	const std::string before = svg.substr(0, group);
 	std::smatch match;
 	if (!std::regex_search(before, match, std::regex("<title>([^<]*)</title>")))
 		refuse("no title");
@@ -267,13 +296,15 @@ Picture read_picture(const std::string &svg)
 	const std::regex swatch("<rect id=\"(key-[a-z0-9-]+)\"[^>]* fill=\"#([0-9a-f]{6})\"");
 	for (auto it = std::sregex_iterator(before.begin(), before.end(), swatch); it != std::sregex_iterator(); ++it)
 		picture.keys[(*it)[1]] = hex_colour((*it)[2]);
-	const std::string after = svg.substr(svg.find('"', data + 6));
+	const size_t data_end = svg.find('"', data + 6);
+	const std::string over = svg.substr(data_end, group_end - data_end);
+	const std::string after = svg.substr(group_end);
 	const std::regex outline(
 	    "<g id=\"([a-z-]+)\" data-row=\"(\\d+)\" data-col=\"(\\d+)\" data-rows=\"(\\d+)\" data-cols=\"(\\d+)\"");
 	for (auto it = std::sregex_iterator(after.begin(), after.end(), outline); it != std::sregex_iterator(); ++it)
 		picture.outlines.push_back(
 		    {(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]), std::stoi((*it)[5])});
-	const std::string head = svg.substr(image, data - image);
+	const std::string head = svg.substr(group, data - group);
 	if (!std::regex_search(head, match,
 	                       std::regex("data-rows=\"(\\d+)\" data-cols=\"(\\d+)\" x=\"(\\d+)\" y=\"(\\d+)\" "
 	                                  "width=\"(\\d+)\" height=\"(\\d+)\"")))
@@ -290,15 +321,45 @@ Picture read_picture(const std::string &svg)
 		picture.row_numbers.push_back({number, at});
 	for (const auto &[number, at] : numbered_texts(after, "col-numbers", "x"))
 		picture.col_numbers.push_back({number, at});
-	picture.markers = markers_of(after, picture.left, picture.top, picture.cell_size);
+	picture.markers = markers_of(after);
 	const size_t start = data + std::string("href=\"data:image/png;base64,").size();
-	const size_t end = svg.find('"', start);
-	const DecodedPng png = decode_png(decode_base64(svg.substr(start, end - start)));
+	const DecodedPng png = decode_png(decode_base64(svg.substr(start, data_end - start)));
 	if (png.width != picture.cols || png.height != picture.rows)
 		refuse("the image is " + std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels for " +
 		       std::to_string(picture.cols) + " x " + std::to_string(picture.rows) + " cells");
+	picture.raster_depth = png.depth;
 	picture.cells = png.pixels;
+	draw_over(picture, over);
 	return picture;
+}
+
+std::vector<Region> wrong_digit_regions(const std::vector<std::vector<bool>> &wrong)
+{
+	const int rows = static_cast<int>(wrong.size()), cols = rows > 0 ? static_cast<int>(wrong[0].size()) : 0;
+	const auto at = [](auto &grid, int r, int c) { return grid[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
+	std::vector<std::vector<bool>> taken(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(cols)));
+	std::vector<Region> regions;
+	for (int r = 0; r < rows; ++r)
+		for (int c = 0; c < cols; ++c) {
+			if (!at(wrong, r, c) || at(taken, r, c))
+				continue;
+			int top = r, bottom = r, left = c, right = c;
+			std::vector<std::pair<int, int>> queue = {{r, c}};
+			taken[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
+			for (size_t next = 0; next < queue.size(); ++next) {
+				const auto [qr, qc] = queue[next];
+				top = std::min(top, qr), bottom = std::max(bottom, qr);
+				left = std::min(left, qc), right = std::max(right, qc);
+				for (int nr = std::max(0, qr - 2); nr <= std::min(rows - 1, qr + 2); ++nr)
+					for (int nc = std::max(0, qc - 2); nc <= std::min(cols - 1, qc + 2); ++nc)
+						if (at(wrong, nr, nc) && !at(taken, nr, nc)) {
+							taken[static_cast<size_t>(nr)][static_cast<size_t>(nc)] = true;
+							queue.push_back({nr, nc});
+						}
+			}
+			regions.push_back({top, left, bottom - top + 1, right - left + 1, static_cast<int>(queue.size()), r, c});
+		}
+	return regions;
 }
 
 std::string read_file(const std::string &path)

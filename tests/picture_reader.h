@@ -31,12 +31,12 @@ struct Outline {
 	int cols = 0;
 };
 
-// A marker's frame: the cell it stands around, which its square shares its
-// centre with, and the square's side, in pixels.
+// A marker's frame, in pixels: where its line runs.
 struct Marker {
-	int row = 0;
-	int col = 0;
-	int side = 0;
+	int x = 0;
+	int y = 0;
+	int width = 0;
+	int height = 0;
 };
 
 // A number along an edge, and where it stands across the edge, in pixels.
@@ -67,9 +67,29 @@ struct Picture {
 	int left = 0;  // where the cells lie, and each one's size, in pixels
 	int top = 0;
 	int cell_size = 0;
-	std::vector<Rgb> cells;  // row by row
+	int raster_depth = 0;  // the bits a pixel of the PNG of its cells
+	int drawn_over = 0;    // the cells drawn over the PNG, in runs of a colour
+	std::vector<Rgb> cells;  // row by row, as they show: the PNG's, and those drawn over it
 	Rgb cell(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
+	// Whether a marker frames those cells, its line as far out of them on every side.
+	bool frames(const Marker &marker, int row, int col, int rows, int cols) const;
 };
+
+// A region of wrong digits as the tests read one: every wrong digit, in
+// row-major order, starts a region where none has taken it yet, and a
+// search takes in every wrong digit within two rows and two columns of one
+// taken. Its box of cells, its count, and its first digit; in the order of
+// their first digits.
+struct Region {
+	int row = 0;
+	int col = 0;
+	int rows = 0;
+	int cols = 0;
+	int count = 0;
+	int first_row = 0;
+	int first_col = 0;
+};
+std::vector<Region> wrong_digit_regions(const std::vector<std::vector<bool>> &wrong);
 
 struct PictureError : std::runtime_error {
 	using std::runtime_error::runtime_error;

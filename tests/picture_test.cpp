@@ -85,7 +85,7 @@ std::vector<int> paint(int rows, int cols, int colours, Paint how, unsigned seed
 		for (int c = 0; c < cols; ++c) {
 			const int n = how == RANDOM ? pick(rng) : r + c == 0 ? 0 : colours - 1;
 			painted.push_back(n * spread);
-			paint_cell(r, c, painted.back());
+			raster_row(r)[c] = static_cast<unsigned char>(painted.back());
 			count_grid[r][c] = '0' + (r + c) % 10;
 		}
 	return painted;
@@ -152,6 +152,7 @@ TEST(Picture, PngDecodesToEveryPaintedCell)
 		             " colours");
 		const std::vector<int> painted = paint(c.rows, c.cols, c.colours, c.how, seed++);
 		Captured png;
+		choose_raster_colours(plain_plan(""));
 		write_raster_png(png.writer, plain_plan(""));
 		const DecodedPng decoded = decode_png(png.taken());
 		ASSERT_EQ(decoded.width, c.cols);
@@ -164,6 +165,156 @@ TEST(Picture, PngDecodesToEveryPaintedCell)
 		EXPECT_EQ(decoded.depth, depth_for(used));
 		const size_t row_bytes = 1 + (static_cast<size_t>(c.cols) * static_cast<size_t>(decoded.depth) + 7) / 8;
 		EXPECT_EQ(decoded.idat_size, stored_stream_size(row_bytes * static_cast<size_t>(c.rows)));
+	}
+}
+
+// A colour that few cells take is drawn over the raster in runs, and the
+// PNG holds fewer colours at fewer bits a pixel; one that many take is in
+// the PNG. Whichever it is, every cell shows in its own colour: scattered
+// cells and a cell alone at either end of a row, rows whole or in part in
+// one run each, over rasters of two colours and of four, which take one bit
+// a pixel and two; and three colours that each take a third of the cells,
+// all in the PNG.
+TEST(Picture, FewCellsOfAColourAreDrawnOverTheRaster)
+{
+	struct OverCase {
+		const char *name;
+		int base_colours;
+		std::vector<std::pair<int, int>> rare;  // (row, col) of cells of a rare colour
+		int whole_rows;                         // rows of another, from the last up
+		int depth;
+	};
+	const std::vector<std::pair<int, int>> scattered = {{0, 0}, {0, 599}, {150, 200}, {150, 201}, {151, 200},
+	                                                    {599, 0}, {599, 599}, {300, 17}};
+	const OverCase cases[] = {
+	    {"scattered", 2, scattered, 0, 1},    {"whole rows", 2, {}, 3, 1}, {"both", 2, scattered, 1, 1},
+	    {"four colours", 4, scattered, 0, 2}, {"three colours", 3, {}, 0, 2},
+	};
+	for (const OverCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<int> painted = paint(GRID_MAX, GRID_MAX, c.base_colours, RANDOM, 3);
+		for (const auto &[r, col] : c.rare) {
+			painted[static_cast<size_t>(r * GRID_MAX + col)] = 250;
+			raster_row(r)[col] = 250;
+		}
+		for (int r = GRID_MAX - c.whole_rows; r < GRID_MAX; ++r)
+			for (int col = r == GRID_MAX - 1 ? 100 : 0; col < GRID_MAX; ++col) {
+				painted[static_cast<size_t>(r * GRID_MAX + col)] = 251;
+				raster_row(r)[col] = 251;
+			}
+		const auto over = std::count_if(painted.begin(), painted.end(), [](int colour) { return colour >= 250; });
+		Captured svg;
+		ASSERT_TRUE(write_svg(svg.writer, plain_plan("")));
+		const Picture picture = read_picture(svg.taken());
+		EXPECT_EQ(picture.raster_depth, c.depth);
+		EXPECT_EQ(picture.drawn_over, over);
+		for (size_t i = 0; i < painted.size(); ++i)
+			ASSERT_EQ(picture.cells[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
+	}
+}
+
+struct RegionCase {
+	std::string name;
+	std::vector<std::vector<bool>> wrong;
+};
+
+std::vector<std::vector<bool>> cells_wrong(int rows, int cols, const std::vector<std::pair<int, int>> &cells)
+{
+	std::vector<std::vector<bool>> wrong(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(cols)));
+	for (const auto &[r, c] : cells)
+		wrong[r][c] = true;
+	return wrong;
+}
+
+std::vector<RegionCase> region_cases()
+{
+	std::vector<RegionCase> cases = {
+	    // Two digits two apart, in a row, a column and a diagonal, are one
+	    // region; three apart, two. So are two runs a cell apart in a row.
+	    {"two_apart", cells_wrong(9, 9, {{0, 0}, {0, 2}, {4, 4}, {6, 4}, {2, 7}, {4, 5}})},
+	    {"three_apart", cells_wrong(9, 9, {{0, 0}, {0, 3}, {4, 4}, {7, 4}, {1, 8}, {4, 5}})},
+	    {"runs_in_a_row", cells_wrong(1, 20, {{0, 0}, {0, 1}, {0, 3}, {0, 4}, {0, 7}, {0, 8}, {0, 12}})},
+	    // A row's last digit and the next row's first are a grid apart.
+	    {"row_ends", cells_wrong(3, 600, {{0, 599}, {1, 0}, {2, 598}})},
+	    // Two regions that a digit further down joins: the first stays first,
+	    // and the box takes in both arms.
+	    {"joined_below", cells_wrong(5, 30, {{0, 20}, {1, 3}, {2, 8}, {3, 13}, {4, 18}})},
+	    // A run two rows down that reaches back past the start of the one above.
+	    {"reaching_back", cells_wrong(5, 30, {{0, 10}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}})},
+	    {"one_cell", cells_wrong(1, 1, {{0, 0}})},
+	    {"none", cells_wrong(4, 4, {})},
+	};
+	// As many regions as the list names, one more and two more: single
+	// digits three apart.
+	for (int regions : {REGIONS_LISTED, REGIONS_LISTED + 1, REGIONS_LISTED + 2}) {
+		std::vector<std::pair<int, int>> cells;
+		for (int i = 0; i < regions; ++i)
+			cells.push_back({1, 3 * i});
+		cases.push_back({std::to_string(regions) + "_regions", cells_wrong(3, 3 * regions, cells)});
+	}
+	std::mt19937 rng(11);
+	for (int share : {2, 20, 100, 500}) {
+		for (const auto &[rows, cols] : {std::pair{GRID_MAX, GRID_MAX}, std::pair{1, GRID_MAX}, std::pair{GRID_MAX, 2},
+		                                  std::pair{37, 91}}) {
+			std::bernoulli_distribution is_wrong(share / 1000.0);
+			std::vector<std::vector<bool>> wrong = cells_wrong(rows, cols, {});
+			for (auto &row : wrong)
+				for (size_t c = 0; c < row.size(); ++c)
+					row[c] = is_wrong(rng);
+			cases.push_back(
+			    {"random_" + std::to_string(share) + "_in_1000_" + std::to_string(rows) + "x" + std::to_string(cols),
+			     wrong});
+		}
+	}
+	return cases;
+}
+
+TEST(Picture, RegionsAreTheWrongDigitsWithinReachOfEachOther)
+{
+	for (const RegionCase &c : region_cases()) {
+		SCOPED_TRACE(c.name);
+		row_count = static_cast<int>(c.wrong.size());
+		col_count = static_cast<int>(c.wrong[0].size());
+		forget_wrong_digits();
+		for (int r = 0; r < row_count; ++r)
+			for (int col = 0; col < col_count; ++col)
+				if (c.wrong[r][col])
+					add_wrong_digit(r, col);
+		const wrong_digits found = gathered_wrong_digits();
+		const std::vector<Region> expected = wrong_digit_regions(c.wrong);
+		ASSERT_EQ(found.region_count, static_cast<int>(expected.size()));
+		int wrong = 0;
+		for (const Region &region : expected)
+			wrong += region.count;
+		EXPECT_EQ(found.count, wrong);
+		if (!expected.empty()) {
+			EXPECT_EQ(found.first.row, expected[0].first_row);
+			EXPECT_EQ(found.first.col, expected[0].first_col);
+		}
+		// The list: what a region is, a line for each of the first regions,
+		// and how many more there are.
+		const size_t listed = std::min(expected.size(), size_t{REGIONS_LISTED});
+		const size_t more = expected.size() - listed;
+		ASSERT_EQ(static_cast<size_t>(found.line_count), expected.empty() ? 0 : 1 + listed + (more > 0));
+		if (more > 0) {
+			EXPECT_EQ(std::string(found.lines[found.line_count - 1]),
+			          "and " + std::to_string(more) + " more region" + (more == 1 ? "" : "s"));
+		}
+		// Each listed region of more than one digit says how many it holds.
+		for (size_t i = 0; i < expected.size() && i < size_t{REGIONS_LISTED}; ++i) {
+			const std::string line = found.lines[i + 1];
+			if (expected[i].count > 1) {
+				EXPECT_EQ(line.substr(line.rfind(": ") + 2), std::to_string(expected[i].count) + " wrong digits");
+			}
+		}
+		ASSERT_EQ(found.framed_count, std::min(found.region_count, REGIONS_FRAMED));
+		for (int i = 0; i < found.framed_count; ++i) {
+			const cell_box &box = found.framed[i];
+			const Region &want = expected[static_cast<size_t>(i)];
+			ASSERT_TRUE(box.row == want.row && box.col == want.col && box.rows == want.rows && box.cols == want.cols)
+			    << "region " << i << " is " << box.rows << " x " << box.cols << " at " << box.row << ", " << box.col
+			    << ", not " << want.rows << " x " << want.cols << " at " << want.row << ", " << want.col;
+		}
 	}
 }
 

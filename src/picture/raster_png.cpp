@@ -1,9 +1,11 @@
-// The raster of one pixel a cell, and the PNG that holds it. Its palette
-// holds only the colours that some cell takes, so that its pixels take the
-// fewest bits that PNG allows for them: a picture of marks and blanks is a
-// bit a cell. Its bytes are kept as they stand, in stored deflate blocks:
-// packed so, they are as small as a compressor makes them of grids as random
-// as a puzzle's, and they are written as they are made, into the picture.
+// The raster of one pixel a cell, and the PNG that holds it. Its bytes are
+// kept as they stand, in stored deflate blocks, so that each colour must pay
+// its way in bits: the PNG's palette holds the colours that most cells take,
+// at the fewest bits a pixel that PNG allows for them, and a colour that few
+// cells take, such as a wrong digit's, is drawn over the raster instead, in
+// runs of cells, where that costs less than the wider pixels would. A
+// picture of marks and blanks is a bit a cell. The bytes are written as they
+// are made, into the picture.
 #include <cstdint>
 #include <cstring>
 
@@ -14,9 +16,9 @@ namespace picture {
 // Each cell's colour, an index into the plan's palette.
 static unsigned char raster[GRID_MAX][GRID_MAX];
 
-void paint_cell(int row, int col, int colour)
+unsigned char *raster_row(int row)
 {
-	raster[row][col] = static_cast<unsigned char>(colour);
+	return raster[row];
 }
 
 int colour_of_cell(int row, int col)
@@ -24,66 +26,138 @@ int colour_of_cell(int row, int col)
 	return raster[row][col];
 }
 
-// The palette as the PNG holds it: the colours that cells take, in the
-// plan's order. Each of the plan's colours has its index in it, and each of
-// its entries the plan's colour that it holds.
+// The palette as the PNG holds it, in the plan's order: each of the plan's
+// colours has its index in it, and each of its entries the plan's colour
+// that it holds. A colour drawn over the raster has the index of the
+// commonest colour, under its runs.
 static unsigned char png_index[PALETTE_MAX];
 static int png_entry[PALETTE_MAX];
 static int png_colours;
+static bool drawn_over[PALETTE_MAX];
 // The bits a pixel, and a row's bytes: its filter byte, 0 for none, then its
 // pixels, packed from each byte's highest bit.
 static int pixel_bits;
 static unsigned char packed_row[1 + GRID_MAX];
 
-static void index_used_colours(const picture_plan &plan)
+static size_t packed_row_size(int bits)
 {
-	bool used[PALETTE_MAX] = {};
-	for (int row = 0; row < row_count; ++row)
-		for (int col = 0; col < col_count; ++col)
-			used[raster[row][col]] = true;
-	png_colours = 0;
+	return 1 + (static_cast<size_t>(col_count) * static_cast<size_t>(bits) + 7) / 8;
+}
+
+// --- The colours that the PNG holds ---------------------------------------------------
+
+struct colour_use {
+	int64_t cells;
+	int64_t runs;  // of cells of the colour side by side in a row
+};
+static colour_use uses[PALETTE_MAX];
+// The colours that cells take, the commonest first.
+static int by_use[PALETTE_MAX];
+static int used_colours;
+
+static void count_uses(const picture_plan &plan)
+{
+	memset(uses, 0, sizeof uses);
+	const int cols = col_count;
+	for (int row = 0; row < row_count; ++row) {
+		const unsigned char *__restrict cells = raster[row];
+		int before = PALETTE_MAX;
+		for (int col = 0; col < cols; ++col) {
+			const int colour = cells[col];
+			++uses[colour].cells;
+			uses[colour].runs += colour != before;
+			before = colour;
+		}
+	}
+	used_colours = 0;
 	for (int colour = 0; colour < plan.colours; ++colour)
-		if (used[colour]) {
-			png_index[colour] = static_cast<unsigned char>(png_colours);
-			png_entry[png_colours++] = colour;
+		if (uses[colour].cells > 0)
+			by_use[used_colours++] = colour;
+	// Few colours: a plain insertion keeps the order of the plan among equals.
+	for (int i = 1; i < used_colours; ++i)
+		for (int j = i; j > 0 && uses[by_use[j]].cells > uses[by_use[j - 1]].cells; --j) {
+			const int commoner = by_use[j];
+			by_use[j] = by_use[j - 1];
+			by_use[j - 1] = commoner;
 		}
 }
 
-// The depths that PNG allows a palette image: each holds twice the bits of the one before.
+// What the picture's text takes for a PNG of that many bits a pixel, in
+// base64, with the colours that it cannot hold drawn over it.
+static int64_t picture_cost(int bits)
+{
+	const int64_t png = static_cast<int64_t>(packed_row_size(bits)) * row_count;
+	int64_t cost = png * static_cast<int64_t>(BASE64_GROUP_CHARS) / static_cast<int64_t>(BASE64_GROUP_BYTES);
+	for (int i = 1 << bits; i < used_colours; ++i)
+		cost += DRAWN_OVER_BYTES + uses[by_use[i]].runs * RUN_BYTES;
+	return cost;
+}
+
+// The depths that PNG allows a palette image, each twice the one before;
+// the least that holds every colour is the most worth trying.
 constexpr int LEAST_PIXEL_BITS = 1;
 constexpr int MOST_PIXEL_BITS = 8;
 
-static int bits_for(int colours)
+static int cheapest_bits()
 {
-	int bits = LEAST_PIXEL_BITS;
-	while (bits < MOST_PIXEL_BITS && colours > 1 << bits)
-		bits *= 2;
-	return bits;
+	int cheapest = LEAST_PIXEL_BITS;
+	for (int bits = LEAST_PIXEL_BITS; bits <= MOST_PIXEL_BITS; bits *= 2) {
+		if (picture_cost(bits) < picture_cost(cheapest))
+			cheapest = bits;
+		if (used_colours <= 1 << bits)
+			break;
+	}
+	return cheapest;
 }
 
-static size_t packed_row_size()
+void choose_raster_colours(const picture_plan &plan)
 {
-	return 1 + (static_cast<size_t>(col_count) * static_cast<size_t>(pixel_bits) + 7) / 8;
+	count_uses(plan);
+	pixel_bits = cheapest_bits();
+	const int held = used_colours < 1 << pixel_bits ? used_colours : 1 << pixel_bits;
+	bool holds[PALETTE_MAX] = {};
+	for (int i = 0; i < held; ++i)
+		holds[by_use[i]] = true;
+	png_colours = 0;
+	for (int colour = 0; colour < plan.colours; ++colour) {
+		drawn_over[colour] = uses[colour].cells > 0 && !holds[colour];
+		if (holds[colour]) {
+			png_index[colour] = static_cast<unsigned char>(png_colours);
+			png_entry[png_colours++] = colour;
+		}
+	}
+	for (int colour = 0; colour < plan.colours; ++colour)
+		if (drawn_over[colour])
+			png_index[colour] = png_index[by_use[0]];
+}
+
+bool is_drawn_over(int colour)
+{
+	return drawn_over[colour];
 }
 
 // The bits left over at the end of a row are 0.
 static void pack_row(int row)
 {
+	const unsigned char *__restrict cells = raster[row];
+	unsigned char *__restrict packed = packed_row;
+	const int cols = col_count;
+	const int bits = pixel_bits;
 	size_t at = 0;
-	packed_row[at++] = 0;
+	packed[at++] = 0;
 	unsigned byte = 0;
 	int filled = 0;
-	for (int col = 0; col < col_count; ++col) {
-		byte = byte << pixel_bits | png_index[raster[row][col]];
-		filled += pixel_bits;
+	for (int col = 0; col < cols; ++col) {
+		byte = byte << bits | png_index[cells[col]];
+		filled += bits;
 		if (filled == 8) {
-			packed_row[at++] = static_cast<unsigned char>(byte);
+			packed[at++] = static_cast<unsigned char>(byte);
 			byte = 0;
 			filled = 0;
 		}
 	}
 	if (filled > 0)
-		packed_row[at] = static_cast<unsigned char>(byte << (8 - filled));
+		packed[at] = static_cast<unsigned char>(byte << (8 - filled));
 }
 
 // --- The PNG's frame --------------------------------------------------------------------
@@ -95,29 +169,51 @@ constexpr size_t HEADER_CHUNK_SIZE = 13;
 static const unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr unsigned INDEXED_COLOUR = 3;
 
-// CRC-32 as PNG's chunks carry it, a byte at a time through a table of every
-// byte's remainder, which the compiler works out.
+// CRC-32 as PNG's chunks carry it, through tables of every byte's remainder
+// that the compiler works out: the first for one byte at a time, the others
+// for a byte that stands that many bytes further back, so that eight bytes
+// are taken in one step, and the last few one at a time.
 constexpr uint32_t CRC_POLYNOMIAL = 0xedb88320;
 constexpr uint32_t CRC_ALL_ONES = 0xffffffff;
 constexpr int BYTE_VALUES = 256;
+constexpr int CRC_STEP = 8;
 
-struct crc_table {
-	uint32_t entry[BYTE_VALUES];
+struct crc_tables {
+	uint32_t entry[CRC_STEP][BYTE_VALUES];
 };
 
-static constexpr crc_table make_crc_table()
+static constexpr crc_tables make_crc_tables()
 {
-	crc_table table{};
+	crc_tables tables{};
 	for (uint32_t n = 0; n < BYTE_VALUES; ++n) {
 		uint32_t c = n;
 		for (int bit = 0; bit < 8; ++bit)
 			c = (c & 1) != 0 ? CRC_POLYNOMIAL ^ (c >> 1) : c >> 1;
-		table.entry[n] = c;
+		tables.entry[0][n] = c;
 	}
-	return table;
+	for (int back = 1; back < CRC_STEP; ++back)
+		for (int n = 0; n < BYTE_VALUES; ++n) {
+			const uint32_t before = tables.entry[back - 1][n];
+			tables.entry[back][n] = (before >> 8) ^ tables.entry[0][before & 0xff];
+		}
+	return tables;
 }
 
-static constexpr crc_table CRC_TABLE = make_crc_table();
+static constexpr crc_tables CRC_TABLES = make_crc_tables();
+
+static uint32_t little_endian(const unsigned char *bytes)
+{
+	return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+static uint32_t crc_of_step(uint32_t c, const unsigned char *bytes)
+{
+	const uint32_t low = little_endian(bytes) ^ c;
+	const uint32_t high = little_endian(bytes + 4);
+	const auto &t = CRC_TABLES.entry;
+	return t[7][low & 0xff] ^ t[6][low >> 8 & 0xff] ^ t[5][low >> 16 & 0xff] ^ t[4][low >> 24] ^
+	       t[3][high & 0xff] ^ t[2][high >> 8 & 0xff] ^ t[1][high >> 16 & 0xff] ^ t[0][high >> 24];
+}
 
 static byte_writer *png_out;
 static uint32_t chunk_crc;
@@ -125,8 +221,11 @@ static uint32_t chunk_crc;
 static void put_chunk_bytes(const unsigned char *bytes, size_t len)
 {
 	uint32_t c = chunk_crc;
-	for (size_t i = 0; i < len; ++i)
-		c = CRC_TABLE.entry[(c ^ bytes[i]) & 0xff] ^ (c >> 8);
+	size_t i = 0;
+	for (; i + CRC_STEP <= len; i += CRC_STEP)
+		c = crc_of_step(c, bytes + i);
+	for (; i < len; ++i)
+		c = CRC_TABLES.entry[0][(c ^ bytes[i]) & 0xff] ^ (c >> 8);
 	chunk_crc = c;
 	put_bytes(*png_out, bytes, len);
 }
@@ -272,7 +371,7 @@ static void end_stream()
 
 static void put_data_chunk()
 {
-	const size_t row_size = packed_row_size();
+	const size_t row_size = packed_row_size(pixel_bits);
 	const size_t len = row_size * static_cast<size_t>(row_count);
 	begin_chunk("IDAT", zlib_size(len));
 	begin_stream(len);
@@ -286,8 +385,6 @@ static void put_data_chunk()
 
 void write_raster_png(byte_writer &out, const picture_plan &plan)
 {
-	index_used_colours(plan);
-	pixel_bits = bits_for(png_colours);
 	png_out = &out;
 	put_bytes(out, PNG_SIGNATURE, sizeof PNG_SIGNATURE);
 	put_header_chunk();

@@ -66,12 +66,10 @@ constexpr int RING_RADIUS = 14;
 static const char OUTLINE_DARK[] = "#000000";
 static const char OUTLINE_BRIGHT[] = "#ffd400";
 
-// A fault's marker is a square frame around its cell as the outline is,
-// bright in a colour of its own: around a small cell it frames the cell's
-// block, the cells its digit counts. Where markers crowd, each would hide the
-// cells that the next one frames, so the cells inside every frame are drawn
-// again over them all, from the raster itself: a cluster of faults shows
-// whole inside one outline.
+// A marker is a frame around a box of cells, a region of wrong digits, as the
+// outline is, bright in a colour of its own. Where markers crowd, each would
+// hide the cells that the next one frames, so the cells inside every frame
+// are drawn again over them all: every region shows whole inside its frame.
 static const char MARKER_BRIGHT[] = "#00e0ff";
 
 // The rows' and the columns' numbers, from 1 as the verdict counts lines and
@@ -244,7 +242,8 @@ static void write_swatch(byte_writer &out, const picture_plan &plan, const pictu
 		return;
 	}
 	const rgb_colour &colour = plan.palette[key.colour];
-	put_format(out, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"", key.id, x, y, SWATCH, SWATCH);
+	put_format(out, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"", key.id, x, y, SWATCH,
+	           SWATCH);
 	write_colour(out, colour);
 	put_format(out, "\" stroke=\"%s\" stroke-width=\"1\"/>\n", FRAME_COLOUR);
 	if (key.digit != '\0')
@@ -342,10 +341,13 @@ static void write_head(byte_writer &out, const picture_plan &plan, const picture
 static byte_writer png_text;
 
 // The raster, scaled up by whole pixels: every browser is asked, in the words
-// it knows, to keep each pixel a sharp square.
-static bool write_cells(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
+// it knows, to keep each pixel a sharp square. The colours that it does not
+// hold are drawn over it in runs of cells, on whole pixels too. Both are one
+// group, which the marked cells are drawn again from.
+static bool write_raster(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	put_format(out, "<image id=\"cells\" data-rows=\"%d\" data-cols=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
+	put_format(out,
+	           "<image id=\"raster\" data-rows=\"%d\" data-cols=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
 	           "preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" "
 	           "style=\"image-rendering:crisp-edges;image-rendering:pixelated\" href=\"data:image/png;base64,",
 	           row_count, col_count, layout.left, layout.top, col_count * layout.cell, row_count * layout.cell);
@@ -354,7 +356,48 @@ static bool write_cells(byte_writer &out, const picture_plan &plan, const pictur
 	if (!end_writer(png_text))
 		return false;
 	put_text(out, "\"/>\n");
-	put_format(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" "
+	return true;
+}
+
+static void write_runs_of(byte_writer &out, int colour, const picture_layout &layout)
+{
+	const int cell = layout.cell;
+	for (int row = 0; row < row_count; ++row)
+		for (int col = 0; col < col_count; ++col) {
+			if (colour_of_cell(row, col) != colour)
+				continue;
+			const int first = col;
+			while (col + 1 < col_count && colour_of_cell(row, col + 1) == colour)
+				++col;
+			const int width = (col - first + 1) * cell;
+			put_format(out, "M%d %dh%dv%dh-%dz", layout.left + first * cell, layout.top + row * cell, width, cell,
+			           width);
+		}
+}
+
+static void write_drawn_over(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
+{
+	for (int colour = 0; colour < plan.colours; ++colour) {
+		if (!is_drawn_over(colour))
+			continue;
+		put_text(out, "<path class=\"drawn-over\" fill=\"");
+		write_colour(out, plan.palette[colour]);
+		put_text(out, "\" shape-rendering=\"crispEdges\" d=\"");
+		write_runs_of(out, colour, layout);
+		put_text(out, "\"/>\n");
+	}
+}
+
+static bool write_cells(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
+{
+	choose_raster_colours(plan);
+	put_text(out, "<g id=\"cells\">\n");
+	if (!write_raster(out, plan, layout))
+		return false;
+	write_drawn_over(out, plan, layout);
+	put_text(out, "</g>\n");
+	put_format(out,
+	           "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" "
 	           "shape-rendering=\"crispEdges\"/>\n",
 	           layout.left - 1, layout.top - 1, col_count * layout.cell + 2, row_count * layout.cell + 2, FRAME_COLOUR);
 	return true;
@@ -461,34 +504,38 @@ static void write_ticks(byte_writer &out, const picture_layout &layout)
 	put_text(out, "\"/>\n");
 }
 
-static void write_squares(byte_writer &out, const picture_plan &plan, const picture_layout &layout, int offset)
+// Each framed box's frame, offset that far out of its cells.
+static void write_frames(byte_writer &out, const picture_plan &plan, const picture_layout &layout, int offset)
 {
-	const int side = layout.cell + 2 * offset;
-	for (int i = 0; i < plan.marked_count; ++i)
-		put_format(out, "M%d %dh%dv%dh-%dz", layout.left + plan.marked[i].col * layout.cell - offset,
-		           layout.top + plan.marked[i].row * layout.cell - offset, side, side, side);
+	for (int i = 0; i < plan.framed_count; ++i) {
+		const cell_box &box = plan.framed[i];
+		const int width = box.cols * layout.cell + 2 * offset;
+		put_format(out, "M%d %dh%dv%dh-%dz", layout.left + box.col * layout.cell - offset,
+		           layout.top + box.row * layout.cell - offset, width, box.rows * layout.cell + 2 * offset, width);
+	}
 }
 
 // The frames' path is written once and drawn twice, a band each time.
 static void write_marker_frames(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	if (plan.marked_count == 0)
+	if (plan.framed_count == 0)
 		return;
 	put_text(out, "<defs><path id=\"marker-frames\" fill=\"none\" d=\"");
-	write_squares(out, plan, layout, frame_offset(layout.cell));
+	write_frames(out, plan, layout, frame_offset(layout.cell));
 	put_text(out, "\"/></defs>\n");
-	put_format(out, "<g id=\"markers\" fill=\"none\">\n<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n"
+	put_format(out,
+	           "<g id=\"markers\" fill=\"none\">\n<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n"
 	           "<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n</g>\n",
 	           OUTLINE_DARK, OUTLINE_DARK_WIDTH, MARKER_BRIGHT, OUTLINE_BRIGHT_WIDTH);
 }
 
-// The cells inside the markers' frames, up to their dark bands, are the raster again.
+// The cells inside the markers' frames, up to their dark bands, are the cells drawn again.
 static void write_marked_cells(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	if (plan.marked_count == 0)
+	if (plan.framed_count == 0)
 		return;
 	put_text(out, "<defs><clipPath id=\"marked-cells\"><path d=\"");
-	write_squares(out, plan, layout, frame_offset(layout.cell) - OUTLINE_DARK_WIDTH / 2);
+	write_frames(out, plan, layout, frame_offset(layout.cell) - OUTLINE_DARK_WIDTH / 2);
 	put_text(out, "\"/></clipPath></defs>\n<use href=\"#cells\" clip-path=\"url(#marked-cells)\"/>\n");
 }
 
@@ -509,22 +556,24 @@ static void write_outline_frame(byte_writer &out, const cell_block &block, const
 {
 	const int cell = layout.cell;
 	const int offset = frame_offset(cell);
+	const cell_box &box = block.cells;
 	put_format(out, "<g id=\"%s\" data-row=\"%d\" data-col=\"%d\" data-rows=\"%d\" data-cols=\"%d\" fill=\"none\">\n",
-	           block.id, block.row, block.col, block.rows, block.cols);
-	write_outline_rect(out, layout.left + block.col * cell - offset, layout.top + block.row * cell - offset,
-	                   block.cols * cell + 2 * offset, block.rows * cell + 2 * offset, OUTLINE_BRIGHT);
+	           block.id, box.row, box.col, box.rows, box.cols);
+	write_outline_rect(out, layout.left + box.col * cell - offset, layout.top + box.row * cell - offset,
+	                   box.cols * cell + 2 * offset, box.rows * cell + 2 * offset, OUTLINE_BRIGHT);
 	put_text(out, "</g>\n");
 }
 
 static void write_outline_ring(byte_writer &out, const cell_block &block, const picture_layout &layout)
 {
 	const int cell = layout.cell;
-	const int width = block.cols * cell;
-	const int height = block.rows * cell;
+	const cell_box &box = block.cells;
+	const int width = box.cols * cell;
+	const int height = box.rows * cell;
 	if (width >= RING_BELOW || height >= RING_BELOW)
 		return;
 	put_format(out, "<g id=\"%s-ring\" fill=\"none\">\n", block.id);
-	write_ring(out, layout.left + block.col * cell + width / 2, layout.top + block.row * cell + height / 2);
+	write_ring(out, layout.left + box.col * cell + width / 2, layout.top + box.row * cell + height / 2);
 	put_text(out, "</g>\n");
 }
 

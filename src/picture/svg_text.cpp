@@ -64,13 +64,32 @@ static void encode_held_group(byte_writer &writer)
 		hand_on_text(writer);
 }
 
+// Bytes come in pieces of any length: a group that a piece leaves short is
+// held until the next piece fills it. Whole groups are encoded straight from
+// the piece, as many as the text's buffer takes before it is handed on.
 static void put_base64(byte_writer &writer, const unsigned char *bytes, size_t len)
 {
-	for (size_t i = 0; i < len; ++i) {
-		writer.held[writer.held_len++] = bytes[i];
+	size_t at = 0;
+	while (writer.held_len > 0 && at < len) {
+		writer.held[writer.held_len++] = bytes[at++];
 		if (writer.held_len == BASE64_GROUP_BYTES)
 			encode_held_group(writer);
 	}
+	while (len - at >= BASE64_GROUP_BYTES) {
+		const size_t room = (sizeof writer.text - writer.text_len) / BASE64_GROUP_CHARS;
+		const size_t whole = (len - at) / BASE64_GROUP_BYTES;
+		const size_t groups = whole < room ? whole : room;
+		char *text = writer.text + writer.text_len;
+		for (size_t group = 0; group < groups; ++group)
+			encode_base64_group(bytes + at + group * BASE64_GROUP_BYTES, BASE64_GROUP_BYTES,
+			                    text + group * BASE64_GROUP_CHARS);
+		at += groups * BASE64_GROUP_BYTES;
+		writer.text_len += groups * BASE64_GROUP_CHARS;
+		if (writer.text_len == sizeof writer.text)
+			hand_on_text(writer);
+	}
+	while (at < len)
+		writer.held[writer.held_len++] = bytes[at++];
 }
 
 void put_bytes(byte_writer &writer, const void *bytes, size_t len)
