@@ -665,6 +665,58 @@ echo $?)";
 	EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 1);
 }
 
+// The page's marks for the cases at fault, pinned: an index at its head
+// lists each, in order, as a link to its row and what is at fault in it;
+// each row says whether it has a fault, and its faulty verdicts are of the
+// class that shows them, in the pictures' colour of a wrong digit; a row
+// without a fault has none of these.
+TEST(DataCheck, PageMarksEveryFault)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", with(good_package(LEGACY_YAML), {{"data/secret/a.in", "2 03\n121\n121\n"},
+	                                                             {"data/secret/group1/b.ans", "X..X\n.X..\n....\n"},
+	                                                             {"data/secret/group1/c.in", PUZZLE}}));
+	const std::string page = root.path + "/data.html";
+	const RunResult run =
+	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	EXPECT_EQ(exit_code(run), 1) << run.err;
+	const std::string html = read_file(page);
+	const std::string index = "<h2>Cases at fault</h2>\n<ul id=\"faults\">\n"
+	                          "<li><a href=\"#case-2\">secret/a</a>: input invalid</li>\n"
+	                          "<li><a href=\"#case-3\">secret/group1/b</a>: answer rejected</li>\n"
+	                          "<li><a href=\"#case-4\">secret/group1/c</a>: answer missing</li>\n</ul>\n";
+	const size_t listed = html.find(index);
+	ASSERT_NE(listed, std::string::npos) << html.substr(0, 3000);
+	EXPECT_LT(listed, html.find("<table id=\"cases\">"));
+	const std::pair<int, std::vector<std::string>> rows[] = {
+	    {1, {"<tr class=\"case\" id=\"case-1\" data-fault=\"no\">", "<td class=\"input\">", "<td class=\"answer\">"}},
+	    {2, {"<tr class=\"case\" id=\"case-2\" data-fault=\"yes\">", "<td class=\"input fault\">",
+	         "<td class=\"answer\">"}},
+	    {3, {"<tr class=\"case\" id=\"case-3\" data-fault=\"yes\">", "<td class=\"input\">",
+	         "<td class=\"answer fault\">"}},
+	    {4, {"<tr class=\"case\" id=\"case-4\" data-fault=\"yes\">", "<td class=\"input\">",
+	         "<td class=\"answer fault\">"}},
+	};
+	for (const auto &[number, marks] : rows) {
+		const size_t start = html.find("<tr class=\"case\" id=\"case-" + std::to_string(number) + "\"");
+		ASSERT_NE(start, std::string::npos) << number;
+		const std::string row = html.substr(start, html.find("</tr>", start) - start);
+		for (const std::string &mark : marks)
+			EXPECT_NE(row.find(mark), std::string::npos) << "row " << number << " has no " << mark;
+	}
+	// The fault's colour is the one that the rejected case's picture gives a wrong digit.
+	const std::string uri = "src=\"data:image/svg+xml;base64,";
+	const size_t third = html.find(uri, html.find("id=\"case-3\""));
+	ASSERT_NE(third, std::string::npos);
+	const std::string svg = decode_base64(html.substr(third + uri.size(), html.find('"', third + uri.size()) - third - uri.size()));
+	const Picture picture = read_picture(svg);
+	ASSERT_EQ(picture.keys.count("key-wrong"), 1u);
+	const Rgb wrong = picture.keys.at("key-wrong");
+	char colour[8];
+	snprintf(colour, sizeof colour, "#%02x%02x%02x", wrong.red, wrong.green, wrong.blue);
+	EXPECT_NE(html.find(std::string("td.fault, #faults a { background: ") + colour + "; }"), std::string::npos);
+}
+
 // Each case's picture on the page is titled by its own verdict line, as the
 // visualizer titles it, and leaves nothing where temporary files go.
 TEST(DataCheck, PicturesTitledByTheirVerdicts)

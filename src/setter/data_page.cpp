@@ -1,9 +1,12 @@
 // The page of a package's test data: one HTML file that lists every case,
 // its size, its verdicts and whether its answer is unique, with the input
 // visualizer's picture of the puzzle and its answer embedded in it, so that
-// the page is one file to keep or send. The cases' rows are written as they
-// are checked to a file without a name, each picture drawn straight into its
-// row as base64; the page is put in place whole at the end, its summary first.
+// the page is one file to keep or send. It opens with an index of the cases
+// at fault, each a link to its row, and each picture opens at its own size
+// over the page. The cases' rows, and the index's entries, are written as
+// they are checked to files without a name, each picture drawn straight into
+// its row as base64; the page is put in place whole at the end, its summary
+// first.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,6 +23,7 @@ static char page_name[PATH_ROOM];
 static const char *page_path;
 static const char *page_dir;
 static FILE *rows;
+static FILE *index_entries;
 static char failure[2 * PATH_ROOM + VERDICT_LINE_MAX];
 static bool failed;
 static int page_cases;
@@ -32,16 +36,30 @@ static unsigned char copy_buffer[COPY_BUFFER_BYTES];
 static picture::byte_writer rows_out;
 static picture::byte_writer picture_text;
 
+// In the table a picture is fitted to a box, or, a strip, scrolls in it; the
+// picture that a link names opens over the whole page at its own size, its
+// rulers as the visualizer draws them, and a link under it leads back to its
+// row. A fault is shown in the pictures' colour of a wrong digit.
 static const char PAGE_STYLE[] =
     "body { font-family: sans-serif; margin: 1.5em; color: #111; }\n"
     "table { border-collapse: collapse; }\n"
     "th, td { border: 1px solid #bbb; padding: 0.4em 0.7em; text-align: left; vertical-align: top; }\n"
     "th { background: #eee; }\n"
-    "td.fault { background: #fde0dc; }\n"
     ".message { display: block; margin-top: 0.3em; font-family: monospace; white-space: pre-wrap; }\n"
     "div.picture { max-width: 40em; max-height: 40em; overflow: auto; }\n"
     "img.picture { display: block; }\n"
-    "img.fit { max-width: 40em; max-height: 40em; width: auto; height: auto; }\n";
+    "img.fit { max-width: 40em; max-height: 40em; width: auto; height: auto; }\n"
+    "a.close { display: none; }\n"
+    "div.picture:target { position: fixed; top: 0; left: 0; right: 0; bottom: 0; z-index: 1; max-width: none; "
+    "max-height: none; margin: 0; padding: 1em; background: #fff; }\n"
+    "div.picture:target img.picture { max-width: none; max-height: none; }\n"
+    "div.picture:target a.close { display: block; margin-bottom: 1em; }\n";
+
+static void write_fault_style(FILE *stream)
+{
+	const picture::rgb_colour &wrong = picture::SHARED_PALETTE[picture::COLOUR_WRONG];
+	fprintf(stream, "td.fault, #faults a { background: #%02x%02x%02x; }\n", wrong.red, wrong.green, wrong.blue);
+}
 
 // A grid much longer one way than the other is a strip, which, scaled to fit
 // the page, would be too thin to read: it is shown at its own size in a box
@@ -122,7 +140,8 @@ const char *begin_page(const char *path, const char *shown_dir)
 	if (refusal != 0)
 		return fail_page("", refusal);
 	rows = tmpfile();
-	if (rows == nullptr)
+	index_entries = tmpfile();
+	if (rows == nullptr || index_entries == nullptr)
 		return fail_page("no room for its rows: ", errno);
 	return nullptr;
 }
@@ -145,17 +164,19 @@ static void write_cell(const char *cls, const char *word, const char *message, b
 	fputs("</td>\n", rows);
 }
 
-// Draws the case's picture into its row.
+// Draws the case's picture into its row, as a link that opens it at its own size.
 static bool embed_picture(const case_report &report)
 {
-	fprintf(rows, "<div class=\"picture\"><img class=\"picture%s\" alt=\"", grid_is_a_strip() ? "" : " fit");
+	fprintf(rows, "<div class=\"picture\" id=\"picture-%d\"><a class=\"close\" href=\"#case-%d\">back to the table</a>"
+	        "<a class=\"open\" href=\"#picture-%d\"><img class=\"picture%s\" alt=\"",
+	        page_cases, page_cases, page_cases, grid_is_a_strip() ? "" : " fit");
 	write_text(report.name);
 	fputs(": the puzzle with its answer\" src=\"data:image/svg+xml;base64,", rows);
 	picture::start_stream_writer(rows_out, rows);
 	picture::start_base64_writer(picture_text, rows_out);
 	const bool embedded = picture::write_testcase_image(picture_text, report.verdict, report.verdict_message) &&
 	                      picture::end_writer(picture_text) && picture::end_writer(rows_out);
-	fputs("\"></div>", rows);
+	fprintf(rows, "\"></a></div><a class=\"full-size\" href=\"#picture-%d\">at full size</a>", page_cases);
 	return embedded;
 }
 
@@ -171,12 +192,27 @@ static const char *write_picture_cell(const case_report &report)
 	return nullptr;
 }
 
+// The index's entry of a case at fault: a link to its row, and what is at fault.
+static void write_index_entry(const case_report &report)
+{
+	fprintf(index_entries, "<li><a href=\"#case-%d\">", page_cases);
+	write_xml_text(index_entries, report.name);
+	fputs("</a>:", index_entries);
+	if (report.input != INPUT_VALID)
+		fprintf(index_entries, " input %s%s", input_word(report.input), report.answer != ANSWER_ACCEPTED ? "," : "");
+	if (report.answer != ANSWER_ACCEPTED)
+		fprintf(index_entries, " answer %s", answer_word(report.answer));
+	fputs("</li>\n", index_entries);
+}
+
 const char *add_page_case(const case_report &report)
 {
 	if (failed)
 		return failure;
 	++page_cases;
 	page_faults += has_fault(report);
+	if (has_fault(report))
+		write_index_entry(report);
 	fprintf(rows, "<tr class=\"case\" id=\"case-%d\" data-fault=\"%s\">\n<td class=\"name\">", page_cases,
 	        has_fault(report) ? "yes" : "no");
 	write_text(report.name);
@@ -192,24 +228,26 @@ const char *add_page_case(const case_report &report)
 	if (write_picture_cell(report) != nullptr)
 		return failure;
 	fputs("</tr>\n", rows);
-	return ferror(rows) ? fail_page("", errno) : nullptr;
+	return ferror(rows) || ferror(index_entries) ? fail_page("", errno) : nullptr;
 }
 
-static bool copy_rows(FILE *stream)
+static bool copy_whole(FILE *from, FILE *stream)
 {
-	rewind(rows);
+	rewind(from);
 	size_t got;
-	while ((got = fread(copy_buffer, 1, sizeof copy_buffer, rows)) > 0)
+	while ((got = fread(copy_buffer, 1, sizeof copy_buffer, from)) > 0)
 		if (fwrite(copy_buffer, 1, got, stream) != got)
 			return false;
-	return !ferror(rows);
+	return !ferror(from);
 }
 
 static bool write_page(FILE *stream, const void *)
 {
 	fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Test data of ", stream);
 	write_xml_text(stream, page_dir);
-	fprintf(stream, "</title>\n<style>\n%s</style>\n</head>\n<body>\n<h1>Test data of <code>", PAGE_STYLE);
+	fprintf(stream, "</title>\n<style>\n%s", PAGE_STYLE);
+	write_fault_style(stream);
+	fputs("</style>\n</head>\n<body>\n<h1>Test data of <code>", stream);
 	write_xml_text(stream, page_dir);
 	fprintf(stream, "</code></h1>\n<p id=\"summary\" data-cases=\"%d\" data-faults=\"%d\">%d case%s, ", page_cases,
 	        page_faults, page_cases, page_cases == 1 ? "" : "s");
@@ -217,10 +255,17 @@ static bool write_page(FILE *stream, const void *)
 		fputs("every input valid and every answer accepted", stream);
 	else
 		fprintf(stream, "%d with a fault", page_faults);
-	fputs(".</p>\n<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th>"
+	fputs(".</p>\n", stream);
+	if (page_faults > 0) {
+		fputs("<h2>Cases at fault</h2>\n<ul id=\"faults\">\n", stream);
+		if (!copy_whole(index_entries, stream))
+			return false;
+		fputs("</ul>\n", stream);
+	}
+	fputs("<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th>"
 	      "<th>answer</th><th>picture</th></tr></thead>\n<tbody>\n",
 	      stream);
-	if (!copy_rows(stream))
+	if (!copy_whole(rows, stream))
 		return false;
 	fputs("</tbody>\n</table>\n</body>\n</html>\n", stream);
 	return ferror(stream) == 0;
@@ -232,7 +277,9 @@ const char *finish_page()
 		return failure;
 	const int error = write_named_file(page_path, write_page, nullptr);
 	fclose(rows);
+	fclose(index_entries);
 	rows = nullptr;
+	index_entries = nullptr;
 	return error != 0 ? fail_page("", error) : nullptr;
 }
 
