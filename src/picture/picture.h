@@ -16,10 +16,6 @@ namespace picture {
 // when it was written; otherwise the reason, in one line.
 const char *draw_judge_image(const char *folder, const char *name, verdict_class verdict, const char *message);
 const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message);
-// The input visualizer's picture written through out, as the data page holds
-// it; false where out did not take it all.
-struct byte_writer;
-bool write_testcase_image(byte_writer &out, verdict_class verdict, const char *message);
 
 struct rgb_colour {
 	unsigned char red;
@@ -189,6 +185,11 @@ bool is_drawn_over(int colour);
 // Writes the PNG of the raster in the plan's palette, as the picture embeds
 // it, in the colours chosen.
 void write_raster_png(byte_writer &out, const picture_plan &plan);
+
+// testcase_image.cpp: what the input visualizer's picture shows of the run
+// that has just ended with this verdict, for a picture written elsewhere,
+// as the data page holds it.
+picture_plan testcase_plan(verdict_class verdict, const char *message);
 
 // svg_page.cpp: the layout, the key and the page.
 

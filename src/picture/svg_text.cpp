@@ -125,9 +125,14 @@ static void take_xml_piece(void *writer, const char *piece, size_t len)
 	put_bytes(*static_cast<byte_writer *>(writer), piece, len);
 }
 
+// A writer into a stream hands the text straight to it, whose own error
+// the file's writer finds out at its end.
 void put_xml_text(byte_writer &writer, const char *text)
 {
-	hand_xml_text(text, take_xml_piece, &writer);
+	if (writer.base64_to == nullptr && !writer.failed)
+		write_xml_text(writer.stream, text);
+	else
+		hand_xml_text(text, take_xml_piece, &writer);
 }
 
 bool end_writer(byte_writer &writer)

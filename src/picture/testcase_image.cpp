@@ -153,7 +153,7 @@ static picture_plan puzzle_plan(verdict_class verdict, const char *message, cons
 	        wrong_count_note};
 }
 
-static picture_plan testcase_plan(verdict_class verdict, const char *message)
+picture_plan testcase_plan(verdict_class verdict, const char *message)
 {
 	fill_input_palette();
 	fill_input_keys();
@@ -163,11 +163,6 @@ static picture_plan testcase_plan(verdict_class verdict, const char *message)
 const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message)
 {
 	return write_picture(folder, name, testcase_plan(verdict, message));
-}
-
-bool write_testcase_image(byte_writer &out, verdict_class verdict, const char *message)
-{
-	return write_svg(out, testcase_plan(verdict, message));
 }
 
 } // namespace picture

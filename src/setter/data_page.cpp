@@ -174,8 +174,9 @@ static bool embed_picture(const case_report &report)
 	fputs(": the puzzle with its answer\" src=\"data:image/svg+xml;base64,", rows);
 	picture::start_stream_writer(rows_out, rows);
 	picture::start_base64_writer(picture_text, rows_out);
-	const bool embedded = picture::write_testcase_image(picture_text, report.verdict, report.verdict_message) &&
-	                      picture::end_writer(picture_text) && picture::end_writer(rows_out);
+	const picture::picture_plan plan = picture::testcase_plan(report.verdict, report.verdict_message);
+	const bool embedded =
+	    picture::write_svg(picture_text, plan) && picture::end_writer(picture_text) && picture::end_writer(rows_out);
 	fprintf(rows, "\"></a></div><a class=\"full-size\" href=\"#picture-%d\">at full size</a>", page_cases);
 	return embedded;
 }
