@@ -222,7 +222,7 @@ std::vector<std::vector<bool>> cells_wrong(int rows, int cols, const std::vector
 {
 	std::vector<std::vector<bool>> wrong(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(cols)));
 	for (const auto &[r, c] : cells)
-		wrong[r][c] = true;
+		wrong[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
 	return wrong;
 }
 
@@ -278,7 +278,7 @@ TEST(Picture, RegionsAreTheWrongDigitsWithinReachOfEachOther)
 		forget_wrong_digits();
 		for (int r = 0; r < row_count; ++r)
 			for (int col = 0; col < col_count; ++col)
-				if (c.wrong[r][col])
+				if (c.wrong[static_cast<size_t>(r)][static_cast<size_t>(col)])
 					add_wrong_digit(r, col);
 		const wrong_digits found = gathered_wrong_digits();
 		const std::vector<Region> expected = wrong_digit_regions(c.wrong);

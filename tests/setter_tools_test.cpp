@@ -714,7 +714,8 @@ TEST(DataCheck, PageMarksEveryFault)
 	const Rgb wrong = picture.keys.at("key-wrong");
 	char colour[8];
 	snprintf(colour, sizeof colour, "#%02x%02x%02x", wrong.red, wrong.green, wrong.blue);
-	EXPECT_NE(html.find(std::string("td.fault, #faults a { background: ") + colour + "; }"), std::string::npos);
+	EXPECT_NE(html.find(std::string("td.fault { background: ") + colour + "; }"), std::string::npos);
+	EXPECT_NE(html.find(std::string("border-left: 0.6em solid ") + colour + "; }"), std::string::npos);
 }
 
 // Each case's picture on the page is titled by its own verdict line, as the

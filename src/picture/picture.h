@@ -1,9 +1,10 @@
 // The pictures: each visualizer's picture of the grid as one SVG file. The
 // cells are a raster of one pixel a cell, each pixel a colour of the
-// picture's palette, embedded as a PNG; the title, the key, a small grid's
-// digits and the outlines are drawn over it as vector shapes and text. The
-// picture units call down into the checker's road for the grids, the count
-// check and the verdict's words.
+// picture's palette, embedded as a PNG, with the colours that few cells take
+// drawn over it; the title, the key, a small grid's digits, the markers and
+// the outlines are drawn over it as vector shapes and text. The picture
+// units call down into the checker's road for the grids, the count check
+// and the verdict's words.
 #ifndef GRIDCHECK_PICTURE_H
 #define GRIDCHECK_PICTURE_H
 

@@ -343,7 +343,7 @@ static byte_writer png_text;
 // The raster, scaled up by whole pixels: every browser is asked, in the words
 // it knows, to keep each pixel a sharp square. The colours that it does not
 // hold are drawn over it in runs of cells, on whole pixels too. Both are one
-// group, which the marked cells are drawn again from.
+// group, which the cells inside the markers' frames are drawn again from.
 static bool write_raster(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
 	put_format(out,

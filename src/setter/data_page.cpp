@@ -58,7 +58,10 @@ static const char PAGE_STYLE[] =
 static void write_fault_style(FILE *stream)
 {
 	const picture::rgb_colour &wrong = picture::SHARED_PALETTE[picture::COLOUR_WRONG];
-	fprintf(stream, "td.fault, #faults a { background: #%02x%02x%02x; }\n", wrong.red, wrong.green, wrong.blue);
+	fprintf(stream,
+	        "td.fault { background: #%02x%02x%02x; }\n#faults li { list-style: none; margin: 0.2em 0; padding-left: 0.5em; "
+	        "border-left: 0.6em solid #%02x%02x%02x; }\n",
+	        wrong.red, wrong.green, wrong.blue, wrong.red, wrong.green, wrong.blue);
 }
 
 // A grid much longer one way than the other is a strip, which, scaled to fit
