@@ -74,16 +74,20 @@ static int paint_right_row(int row)
 	return marks;
 }
 
+// A cell's colour by whether its digit is wrong and whether it is marked,
+// looked up rather than branched to: in a row of wrong digits either is as
+// likely as not.
+static const unsigned char JUDGED_COLOURS[2][2] = {{SHOWN_BLANK, COLOUR_MARK}, {COLOUR_WRONG, COLOUR_WRONG_MARK}};
+
 static int paint_row_with_wrong_digits(int row)
 {
 	unsigned char *cells = raster_row(row);
 	int marks = 0;
 	for (int col = 0; col < col_count; ++col) {
-		const bool marked = is_team_mark(row, col);
-		const bool wrong = cell_is_wrong(row, col);
-		cells[col] = static_cast<unsigned char>(wrong ? (marked ? COLOUR_WRONG_MARK : COLOUR_WRONG)
-		                                              : (marked ? COLOUR_MARK : SHOWN_BLANK));
-		if (wrong)
+		const int marked = is_team_mark(row, col);
+		const int wrong = cell_is_wrong(row, col);
+		cells[col] = JUDGED_COLOURS[wrong][marked];
+		if (wrong != 0)
 			add_wrong_digit(row, col);
 		marks += marked;
 	}
