@@ -189,12 +189,17 @@ std::vector<Marker> markers_of(const std::string &svg)
 // each run a rectangle of whole cells in one row.
 void draw_over(Picture &picture, const std::string &cells_group)
 {
-	const std::regex path("<path class=\"drawn-over\" fill=\"#([0-9a-f]{6})\"[^>]* d=\"([^\"]*)\"");
+	// Found without a pattern over the whole path, whose text may be long.
+	const std::string path_start = "<path class=\"drawn-over\" fill=\"#";
 	const std::regex run("M(\\d+) (\\d+)h(\\d+)v(\\d+)h-(\\d+)z");
-	for (auto it = std::sregex_iterator(cells_group.begin(), cells_group.end(), path); it != std::sregex_iterator();
-	     ++it) {
-		const Rgb colour = hex_colour((*it)[1]);
-		const std::string d = (*it)[2];
+	for (size_t at = cells_group.find(path_start); at != std::string::npos; at = cells_group.find(path_start, at)) {
+		at += path_start.size();
+		const Rgb colour = hex_colour(cells_group.substr(at, 6));
+		const size_t d_start = cells_group.find(" d=\"", at);
+		if (d_start == std::string::npos || d_start > cells_group.find('>', at))
+			refuse("a path drawn over the cells without its runs");
+		const size_t d_end = cells_group.find('"', d_start + 4);
+		const std::string d = cells_group.substr(d_start + 4, d_end - d_start - 4);
 		for (auto r = std::sregex_iterator(d.begin(), d.end(), run); r != std::sregex_iterator(); ++r) {
 			const int x = std::stoi((*r)[1]) - picture.left, y = std::stoi((*r)[2]) - picture.top;
 			const int width = std::stoi((*r)[3]), cell = picture.cell_size;

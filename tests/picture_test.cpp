@@ -170,11 +170,14 @@ TEST(Picture, PngDecodesToEveryPaintedCell)
 
 // A colour that few cells take is drawn over the raster in runs, and the
 // PNG holds fewer colours at fewer bits a pixel; one that many take is in
-// the PNG. Whichever it is, every cell shows in its own colour: scattered
-// cells and a cell alone at either end of a row, rows whole or in part in
-// one run each, over rasters of two colours and of four, which take one bit
-// a pixel and two; and three colours that each take a third of the cells,
-// all in the PNG.
+// the PNG. Whichever it is, every cell shows in its own colour. A colour is
+// drawn over where its runs cost less than the wider pixels: scattered cells
+// and a cell alone at either end of a row, and rows of a colour, whole or in
+// part, one run each, however many cells they hold, over rasters of two
+// colours and of four, which take one bit a pixel and two. Four thousand
+// cells of a colour, each a run of its own, cost more than the second bit
+// of every pixel, and are held in the PNG; so are three colours that each
+// take a third of the cells.
 TEST(Picture, FewCellsOfAColourAreDrawnOverTheRaster)
 {
 	struct OverCase {
@@ -183,12 +186,18 @@ TEST(Picture, FewCellsOfAColourAreDrawnOverTheRaster)
 		std::vector<std::pair<int, int>> rare;  // (row, col) of cells of a rare colour
 		int whole_rows;                         // rows of another, from the last up
 		int depth;
+		bool drawn_over;  // or held in the PNG
 	};
 	const std::vector<std::pair<int, int>> scattered = {{0, 0}, {0, 599}, {150, 200}, {150, 201}, {151, 200},
 	                                                    {599, 0}, {599, 599}, {300, 17}};
+	std::vector<std::pair<int, int>> thousands;
+	for (int r = 0; r < 100; ++r)
+		for (int col = r % 3; col < GRID_MAX; col += 15)
+			thousands.push_back({r, col});
 	const OverCase cases[] = {
-	    {"scattered", 2, scattered, 0, 1},    {"whole rows", 2, {}, 3, 1}, {"both", 2, scattered, 1, 1},
-	    {"four colours", 4, scattered, 0, 2}, {"three colours", 3, {}, 0, 2},
+	    {"scattered", 2, scattered, 0, 1, true},      {"whole rows", 2, {}, 6, 1, true},
+	    {"both", 2, scattered, 1, 1, true},           {"four colours", 4, scattered, 0, 2, true},
+	    {"four thousand runs", 2, thousands, 0, 2, false}, {"three colours", 3, {}, 0, 2, false},
 	};
 	for (const OverCase &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -202,12 +211,12 @@ TEST(Picture, FewCellsOfAColourAreDrawnOverTheRaster)
 				painted[static_cast<size_t>(r * GRID_MAX + col)] = 251;
 				raster_row(r)[col] = 251;
 			}
-		const auto over = std::count_if(painted.begin(), painted.end(), [](int colour) { return colour >= 250; });
+		const auto rare = std::count_if(painted.begin(), painted.end(), [](int colour) { return colour >= 250; });
 		Captured svg;
 		ASSERT_TRUE(write_svg(svg.writer, plain_plan("")));
 		const Picture picture = read_picture(svg.taken());
 		EXPECT_EQ(picture.raster_depth, c.depth);
-		EXPECT_EQ(picture.drawn_over, over);
+		EXPECT_EQ(picture.drawn_over, c.drawn_over ? rare : 0);
 		for (size_t i = 0; i < painted.size(); ++i)
 			ASSERT_EQ(picture.cells[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
 	}

@@ -55,24 +55,48 @@ static colour_use uses[PALETTE_MAX];
 static int by_use[PALETTE_MAX];
 static int used_colours;
 
-static void count_uses(const picture_plan &plan)
+// Cells side by side are counted in lanes of their own, a column in each
+// lane in turn, so that a run of one colour does not wait on its own count
+// from one cell to the next; the lanes are added up at the end.
+constexpr int COUNT_LANES = 4;
+static uint32_t lane_cells[COUNT_LANES][PALETTE_MAX];
+static uint32_t lane_runs[COUNT_LANES][PALETTE_MAX];
+
+static void count_row_uses(const unsigned char *__restrict cells, int cols)
 {
-	memset(uses, 0, sizeof uses);
-	const int cols = col_count;
-	for (int row = 0; row < row_count; ++row) {
-		const unsigned char *__restrict cells = raster[row];
-		int before = PALETTE_MAX;
-		for (int col = 0; col < cols; ++col) {
-			const int colour = cells[col];
-			++uses[colour].cells;
-			uses[colour].runs += colour != before;
+	int before = PALETTE_MAX;
+	int col = 0;
+	for (; col + COUNT_LANES <= cols; col += COUNT_LANES)
+		for (int lane = 0; lane < COUNT_LANES; ++lane) {
+			const int colour = cells[col + lane];
+			++lane_cells[lane][colour];
+			lane_runs[lane][colour] += colour != before;
 			before = colour;
 		}
+	for (; col < cols; ++col) {
+		const int colour = cells[col];
+		++lane_cells[0][colour];
+		lane_runs[0][colour] += colour != before;
+		before = colour;
 	}
+}
+
+static void count_uses(const picture_plan &plan)
+{
+	memset(lane_cells, 0, sizeof lane_cells);
+	memset(lane_runs, 0, sizeof lane_runs);
+	for (int row = 0; row < row_count; ++row)
+		count_row_uses(raster[row], col_count);
 	used_colours = 0;
-	for (int colour = 0; colour < plan.colours; ++colour)
+	for (int colour = 0; colour < plan.colours; ++colour) {
+		uses[colour] = {0, 0};
+		for (int lane = 0; lane < COUNT_LANES; ++lane) {
+			uses[colour].cells += lane_cells[lane][colour];
+			uses[colour].runs += lane_runs[lane][colour];
+		}
 		if (uses[colour].cells > 0)
 			by_use[used_colours++] = colour;
+	}
 	// Few colours: a plain insertion keeps the order of the plan among equals.
 	for (int i = 1; i < used_colours; ++i)
 		for (int j = i; j > 0 && uses[by_use[j]].cells > uses[by_use[j - 1]].cells; --j) {
