@@ -402,19 +402,6 @@ Cells wrong_cells(const Rows &digits, const Rows &counts)
 constexpr size_t REGIONS_LISTED = 10;
 constexpr size_t REGIONS_FRAMED = 1000;
 
-std::string region_line(const Region &region, const Rows &digits, const Rows &counts)
-{
-	if (region.count == 1)
-		return "line " + std::to_string(region.row + 1) + ", pos " + std::to_string(region.col + 1) + ": the digit " +
-		       at(digits, region.row, region.col) + ", the marks count " + at(counts, region.row, region.col);
-	const auto span = [](const std::string &one, const std::string &many, int first, int count) {
-		return count == 1 ? one + " " + std::to_string(first + 1)
-		                  : many + " " + std::to_string(first + 1) + "\u2013" + std::to_string(first + count);
-	};
-	return span("line", "lines", region.row, region.rows) + ", " + span("pos", "pos", region.col, region.cols) + ": " +
-	       std::to_string(region.count) + " wrong digits";
-}
-
 void expect_wrong_digits_shown(const Picture &picture, const Rows &digits, const Rows &counts)
 {
 	const Cells wrong = wrong_cells(digits, counts);
@@ -425,15 +412,14 @@ void expect_wrong_digits_shown(const Picture &picture, const Rows &digits, const
 	ASSERT_EQ(picture.markers.size(), std::min(regions.size(), REGIONS_FRAMED));
 	std::vector<std::string> lines;
 	if (!regions.empty())
-		lines.push_back("Regions, in reading order: wrong digits joined where two lie within 2 rows and 2 columns, "
-		                "as a wrong mark's do");
+		lines.push_back(region_words());
 	for (size_t i = 0; i < regions.size(); ++i) {
 		const Region &region = regions[i];
 		EXPECT_TRUE(i >= REGIONS_FRAMED ||
 		            picture.frames(picture.markers[i], region.row, region.col, region.rows, region.cols))
 		    << "marker " << i << " does not frame the region at line " << region.row + 1 << ", pos " << region.col + 1;
 		if (i < REGIONS_LISTED)
-			lines.push_back(region_line(region, digits, counts));
+			lines.push_back(region_line(region, at(digits, region.row, region.col), at(counts, region.row, region.col)));
 	}
 	if (regions.size() > REGIONS_LISTED)
 		lines.push_back("and " + std::to_string(regions.size() - REGIONS_LISTED) + " more region" +

@@ -367,6 +367,25 @@ std::vector<Region> wrong_digit_regions(const std::vector<std::vector<bool>> &wr
 	return regions;
 }
 
+std::string region_line(const Region &region, char digit, char count)
+{
+	if (region.count == 1)
+		return "line " + std::to_string(region.row + 1) + ", pos " + std::to_string(region.col + 1) + ": the digit " +
+		       digit + ", the marks count " + count;
+	const auto span = [](const std::string &one, const std::string &many, int first, int cells) {
+		return cells == 1 ? one + " " + std::to_string(first + 1)
+		                  : many + " " + std::to_string(first + 1) + "\u2013" + std::to_string(first + cells);
+	};
+	return span("line", "lines", region.row, region.rows) + ", " + span("pos", "pos", region.col, region.cols) + ": " +
+	       std::to_string(region.count) + " wrong digits";
+}
+
+std::string region_words()
+{
+	return "Regions, in reading order: wrong digits joined where two lie within 2 rows and 2 columns, as a wrong "
+	       "mark's do";
+}
+
 std::string read_file(const std::string &path)
 {
 	std::ifstream in(path, std::ios::binary);

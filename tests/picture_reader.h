@@ -90,6 +90,12 @@ struct Region {
 	int first_col = 0;
 };
 std::vector<Region> wrong_digit_regions(const std::vector<std::vector<bool>> &wrong);
+// The region's line in a picture's list: a region of one digit as that
+// digit, with the digit and what the marks count to, and a larger one as the
+// lines and positions it spans.
+std::string region_line(const Region &region, char digit, char count);
+// The words that a picture's list of regions opens with.
+std::string region_words();
 
 struct PictureError : std::runtime_error {
 	using std::runtime_error::runtime_error;

@@ -428,6 +428,60 @@ Picture judged_picture(const Folder &folder, verdict_class verdict, const char *
 	return read_picture(read_file(folder.path("judge.svg")));
 }
 
+// What the marks around a cell count to, as the tests count them.
+char counted(int row, int col)
+{
+	int marks = 0;
+	for (int r = std::max(0, row - 1); r <= std::min(row_count - 1, row + 1); ++r)
+		for (int c = std::max(0, col - 1); c <= std::min(col_count - 1, col + 1); ++c)
+			marks += mark_grid[r][c] == MARKED;
+	return static_cast<char>('0' + marks);
+}
+
+// Both pictures of an answer with three marks flipped far apart, each a
+// region of nine wrong digits, and one digit of the puzzle changed, a region
+// of one: every cell in its key's colour, a right one in a row of wrong ones
+// too, and the regions listed in reading order, the single digit with its
+// digit and what the marks count to.
+TEST(Picture, RowsWithWrongDigitsShowEveryCell)
+{
+	set_random_pair(GRID_MAX, GRID_MAX, 8);
+	for (const auto &[r, c] : {std::pair{40, 300}, std::pair{250, 20}, std::pair{560, 580}})
+		mark_grid[r][c] = mark_grid[r][c] == MARKED ? UNMARKED : MARKED;
+	count_grid[400][10] = count_grid[400][10] == '9' ? '8' : count_grid[400][10] + 1;
+	std::vector<std::vector<bool>> wrong(GRID_MAX, std::vector<bool>(GRID_MAX));
+	for (int r = 0; r < GRID_MAX; ++r)
+		for (int c = 0; c < GRID_MAX; ++c)
+			wrong[static_cast<size_t>(r)][static_cast<size_t>(c)] = counted(r, c) != count_grid[r][c];
+	const std::vector<Region> regions = wrong_digit_regions(wrong);
+	ASSERT_EQ(regions.size(), 4u);
+	std::vector<std::string> lines = {region_words()};
+	for (const Region &region : regions)
+		lines.push_back(region_line(region, static_cast<char>(count_grid[region.row][region.col]),
+		                            counted(region.row, region.col)));
+	Folder folder;
+	for (const bool output : {true, false}) {
+		SCOPED_TRACE(output ? "output picture" : "input picture");
+		const char *name = output ? "judge.svg" : "testcase.svg";
+		const char *refused = (output ? draw_judge_image : draw_testcase_image)(folder.dir.path.c_str(), name,
+		                                                                      VERDICT_WRONG_COUNT, "Wrong count");
+		ASSERT_EQ(refused, nullptr);
+		const Picture picture = read_picture(read_file(folder.path(name)));
+		EXPECT_EQ(picture.fault_lines, lines);
+		EXPECT_EQ(picture.markers.size(), regions.size());
+		for (int r = 0; r < GRID_MAX; ++r)
+			for (int c = 0; c < GRID_MAX; ++c) {
+				const bool marked = mark_grid[r][c] == MARKED;
+				std::string key = marked ? "key-mark" : output ? "key-blank" : "key-digit-";
+				if (wrong[static_cast<size_t>(r)][static_cast<size_t>(c)])
+					key = marked ? "key-wrong-mark" : "key-wrong";
+				else if (!marked && !output)
+					key += static_cast<char>(count_grid[r][c]);
+				ASSERT_EQ(picture.cell(r, c), picture.keys.at(key)) << "cell " << r << ", " << c << ": " << key;
+			}
+	}
+}
+
 struct Grid {
 	int rows;
 	int cols;
