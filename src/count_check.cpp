@@ -141,7 +141,7 @@ bool wide_count_active()
 }
 #endif
 
-static bool row_is_wrong(int row, bool wide)
+bool row_is_wrong(int row, bool wide)
 {
 	const int cols = col_count;
 	if (row == 0 || row == row_count - 1 || cols < 3)

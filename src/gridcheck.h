@@ -136,6 +136,8 @@ int utf8_length(const unsigned char *text);
 // Text as XML takes it, in a picture, a page or a report: its markup escaped, and a control byte or a byte that is not UTF-8, either of
 // which would make the whole file unreadable, shown as '?'.
 void write_xml_text(FILE *stream, const char *text);
+// The same text handed to take piece by piece, for a writer that is no stream.
+void hand_xml_text(const char *text, void (*take)(void *to, const char *piece, size_t len), void *to);
 
 // The room that a path takes, its NUL included: as long as any path that the
 // system opens.
@@ -483,10 +485,15 @@ inline char mark_count_digit(int row, int col)
 bool wide_count_active();
 // Whether the digit of a cell differs from the count of its block.
 bool cell_is_wrong(int row, int col);
+// Whether any digit of the row is wrong, with the wide path or the narrow.
+bool row_is_wrong(int row, bool wide);
 void verify_counts();
 
-// count_note.cpp: what the marks around a cell count to, where its digit is
-// wrong, or '\0', for whoever shows the wrong digits.
+// count_note.cpp: the wrong digits, for whoever shows them. What the marks
+// around a cell count to, where its digit is wrong, or '\0'.
 char wrong_count_note(int row, int col);
+// Whether any digit of the row is wrong, found as the check finds it, so
+// that a picture need look no closer at a row whose digits are all right.
+bool row_has_wrong_digit(int row);
 
 #endif

@@ -1,5 +1,7 @@
 // Text as XML takes it, wherever a picture, a page or a report shows
 // outside text.
+#include <cstring>
+
 #include "gridcheck.h"
 
 // The ranges of the byte after the lead byte leave out overlong forms,
@@ -53,18 +55,29 @@ static const char *xml_entity(unsigned char ch)
 	}
 }
 
-void write_xml_text(FILE *stream, const char *text)
+void hand_xml_text(const char *text, void (*take)(void *to, const char *piece, size_t len), void *to)
 {
 	const unsigned char *at = reinterpret_cast<const unsigned char *>(text);
 	while (*at != '\0') {
 		const unsigned char ch = *at;
 		const int len = utf8_length(at);
-		if (xml_entity(ch) != nullptr)
-			fputs(xml_entity(ch), stream);
+		const char *entity = xml_entity(ch);
+		if (entity != nullptr)
+			take(to, entity, strlen(entity));
 		else if (is_control_byte(ch) || len == 0)
-			putc('?', stream);
+			take(to, "?", 1);
 		else
-			fwrite(at, 1, static_cast<size_t>(len), stream);
+			take(to, reinterpret_cast<const char *>(at), static_cast<size_t>(len));
 		at += len == 0 ? 1 : len;
 	}
+}
+
+static void take_into_stream(void *stream, const char *piece, size_t len)
+{
+	fwrite(piece, 1, len, static_cast<FILE *>(stream));
+}
+
+void write_xml_text(FILE *stream, const char *text)
+{
+	hand_xml_text(text, take_into_stream, stream);
 }

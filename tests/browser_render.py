@@ -7,14 +7,16 @@ Makes pictures of grids of several shapes with both visualizers, has headless
 Chromium take a screenshot of each at the picture's own size, decodes the
 screenshot and checks the colour on screen of every cell, or of a sample of a
 large grid's cells, against the colour that the picture's own key shows for
-it: a right digit, a wrong one and a mark for an output, a digit's shade, a
-marked cell and a broken digit for a puzzle, a cell read or not for a
-malformed output. Each wrong digit's marker must be larger than its cell,
-centred on it, and found on screen by its colour where it stands; the
-verdict's cell, and a malformed output's line and the cell where it goes
-wrong, must be outlined on screen. It also checks that the key's colours are
-far enough apart to tell, and that the shades darken as the digits grow.
-Exits 77, which ctest counts as skipped, where Chromium is missing.
+it: a blank, a mark and a wrong digit, blank or marked, in both pictures, a
+blank's shade by its digit in the input picture, a cell read or not for a
+malformed output. Each region of wrong digits (those within two rows and two
+columns of another) must be framed by a marker around its cells, found on
+screen by its colour where it stands; the verdict's digit, and a malformed
+output's line and the cell where it goes wrong, must be outlined on screen.
+It also checks that the key's colours are far enough apart to tell, that the
+shades darken as the digits grow, and that both pictures give a mark and a
+wrong digit the same colours. Exits 77, which ctest counts as skipped, where
+Chromium is missing.
 """
 import os
 import re
@@ -28,10 +30,12 @@ import zlib
 
 SKIPPED = 77
 SHAPES = [(1, 1), (1, 40), (35, 1), (1, 600), (600, 1), (599, 599)]
-# The most wrong digits a picture marks.
-MARKED_MOST = 1000
+# The most regions of wrong digits a picture frames.
+FRAMED_MOST = 1000
+# Two wrong digits this many rows and columns apart at most are of one region.
+REGION_REACH = 2
 # Flipped marks lie this many cells apart at least, so that each flip's
-# wrong digits are a cluster of their own, whose markers show around it.
+# wrong digits are a region of their own, whose marker shows around it.
 FLIP_SPACING = 8
 # A large grid's cells are checked in a sample; a small grid's all.
 SAMPLE_CELLS = 20000
@@ -162,11 +166,11 @@ def luminance(colour):
     return 0.299 * colour[0] + 0.587 * colour[1] + 0.114 * colour[2]
 
 
-SQUARE = re.compile(r"M(-?\d+) (-?\d+)h(\d+)v(\d+)h-(\d+)z")
+RECTANGLE = re.compile(r"M(-?\d+) (-?\d+)h(\d+)v(\d+)h-(\d+)z")
 
 
-def squares(d):
-    return [(int(m.group(1)), int(m.group(2)), int(m.group(3))) for m in SQUARE.finditer(d)]
+def rectangles(d):
+    return [(int(m.group(1)), int(m.group(2)), int(m.group(3)), int(m.group(4))) for m in RECTANGLE.finditer(d)]
 
 
 def stroke_colour(element):
@@ -197,7 +201,7 @@ class Layout:
     def __init__(self, svg_path):
         root = ElementTree.parse(svg_path).getroot()
         self.width, self.height = int(root.get("width")), int(root.get("height"))
-        image = root.find(SVG + "image")
+        image = next(root.iter(SVG + "image"))
         self.rows, self.cols = int(image.get("data-rows")), int(image.get("data-cols"))
         self.left, self.top = int(image.get("x")), int(image.get("y"))
         self.cell = int(image.get("width")) // self.cols
@@ -210,10 +214,10 @@ class Layout:
         self.markers, self.redrawn, self.marker_dark, self.marker_bright, self.marker_half = [], [], None, None, 0
         for path in root.iter(SVG + "path"):
             if path.get("id") == "marker-frames":
-                self.markers = squares(path.get("d"))
+                self.markers = rectangles(path.get("d"))
         for clip in root.iter(SVG + "clipPath"):
             if clip.get("id") == "marked-cells":
-                self.redrawn = squares(clip.find(SVG + "path").get("d"))
+                self.redrawn = rectangles(clip.find(SVG + "path").get("d"))
         # In the order they are drawn: the frames drawn before the marked
         # cells are drawn again lie under those cells.
         self.outlines, self.rings, self.under, self.over = {}, {}, [], []
@@ -228,7 +232,8 @@ class Layout:
                 uses = element.findall(SVG + "use")
                 self.marker_dark, self.marker_bright = stroke_colour(uses[0]), stroke_colour(uses[1])
                 self.marker_half = int(uses[0].get("stroke-width")) // 2
-                self.under += [rect_frame(x, y, side, side, self.marker_half) for x, y, side in self.markers]
+                self.under += [rect_frame(x, y, width, height, self.marker_half)
+                               for x, y, width, height in self.markers]
             elif element.get("data-row") is not None:
                 self.outlines[name] = element
                 rect = element.findall(SVG + "rect")[0]
@@ -258,10 +263,10 @@ class Layout:
         """The cells that a band lies over: under a marker's or an outline's, unless drawn again over it; or,
         where under_too is false, those that the bands drawn over everything lie over."""
         redrawn = set()
-        for x, y, side in self.redrawn:
-            for r, c in self.box_cells((x, y, x + side - 1, y + side - 1)):
+        for x, y, width, height in self.redrawn:
+            for r, c in self.box_cells((x, y, x + width - 1, y + height - 1)):
                 bx, by, w, h = self.cell_box(r, c)
-                if bx >= x and by >= y and bx + w <= x + side and by + h <= y + side:
+                if bx >= x and by >= y and bx + w <= x + width and by + h <= y + height:
                     redrawn.add((r, c))
         hidden = set()
         for frames, drawn_again in ((self.under if under_too else [], redrawn), (self.over, set())):
@@ -321,36 +326,61 @@ def shows_colour(screen, pixels, colour):
                for x, y in pixels)
 
 
-def square_pixels(x, y, side, half):
-    """Every pixel of a square with its bands."""
-    for yy in range(y - half, y + side + half):
-        for xx in range(x - half, x + side + half):
+def frame_pixels(x, y, width, height, half):
+    """Every pixel of a frame's box with its bands."""
+    for yy in range(y - half, y + height + half):
+        for xx in range(x - half, x + width + half):
             yield xx, yy
 
 
+def regions_of(wrong):
+    """The regions of wrong digits, each its box (row, col, rows, cols), in the order of its first digit: every
+    wrong digit within REGION_REACH rows and columns of one in a region is in it too."""
+    left = set(wrong)
+    regions = []
+    for start in wrong:
+        if start not in left:
+            continue
+        left.discard(start)
+        queue, taken = [start], [start]
+        while queue:
+            r, c = queue.pop()
+            for near in [(r + dr, c + dc) for dr in range(-REGION_REACH, REGION_REACH + 1)
+                         for dc in range(-REGION_REACH, REGION_REACH + 1)]:
+                if near in left:
+                    left.discard(near)
+                    queue.append(near)
+                    taken.append(near)
+        rows, cols = [r for r, _ in taken], [c for _, c in taken]
+        regions.append((min(rows), min(cols), max(rows) - min(rows) + 1, max(cols) - min(cols) + 1))
+    return regions
+
+
 def check_markers(screen, layout, wrong, verdict_cell, expected_key):
-    """The first wrong digits have a marker each, larger than the cell and centred on it, whose colour shows
-    on screen where it stands: its own frame, or, inside a cluster of wrong digits, whose cells are drawn again
-    over the frames, the frames around the cluster. The verdict's cell's is under its outline, which is
-    checked on its own."""
-    if len(layout.markers) != min(len(wrong), MARKED_MOST):
-        raise Failure("%d markers for %d wrong digits" % (len(layout.markers), len(wrong)))
+    """Each region of wrong digits has a marker, a frame as far out of its cells on every side, whose colour shows
+    on screen where it stands; inside it the cells are drawn again over every frame. The first region's marker is
+    under the verdict's outline, which is checked on its own."""
+    regions = regions_of(wrong)
+    if len(layout.markers) != min(len(regions), FRAMED_MOST):
+        raise Failure("%d markers for %d regions of wrong digits" % (len(layout.markers), len(regions)))
     if wrong:
         # Found by its colour: a bright band inside a dark one, and unlike any cell's colour.
         keys = {expected_key(r, c) for r, c in wrong}
         colours = {key: key_colour(screen, layout, key) for key in keys}
         colours.update({"the marker's dark band": layout.marker_dark, "the marker": layout.marker_bright})
         check_distinct(colours, "markers")
-    for (row, col), (x, y, side) in zip(wrong, layout.markers):
-        cx, cy, cell, _ = layout.cell_box(row, col)
-        if side <= layout.cell or x + side // 2 != cx + cell // 2 or y + side // 2 != cy + cell // 2:
-            raise Failure("the marker at %d, %d, side %d, is not larger than cell %d, %d and centred on it" %
-                          (x, y, side, row, col))
-        if (row, col) != verdict_cell and not shows_colour(screen, square_pixels(x, y, side, layout.marker_half),
-                                                           layout.marker_bright):
-            raise Failure("no marker on screen around the wrong digit at %d, %d" % (row, col))
-    # A marked cell is never hidden by a marker, its own or another's.
-    check_cells(screen, layout, expected_key, wrong[:len(layout.markers)], under_too=False)
+    for i, ((row, col, rows, cols), (x, y, width, height)) in enumerate(zip(regions, layout.markers)):
+        margin = layout.left + col * layout.cell - x
+        if margin <= 0 or y != layout.top + row * layout.cell - margin or \
+                (width, height) != (cols * layout.cell + 2 * margin, rows * layout.cell + 2 * margin):
+            raise Failure("the marker at %d, %d, %d x %d, does not frame the region of %d x %d cells at %d, %d" %
+                          (x, y, width, height, rows, cols, row, col))
+        under_the_outline = i == 0 and verdict_cell is not None
+        if not under_the_outline and not shows_colour(screen, frame_pixels(x, y, width, height, layout.marker_half),
+                                                      layout.marker_bright):
+            raise Failure("no marker on screen around the region at %d, %d" % (row, col))
+    # A wrong digit is never hidden by a marker, its own or another's.
+    check_cells(screen, layout, expected_key, wrong[:FRAMED_MOST], under_too=False)
     return len(layout.markers)
 
 
@@ -374,6 +404,28 @@ def check_outlined(screen, layout, name, row, col, rows=1, cols=1):
         points = [(cx - r, cy), (cx + r - 1, cy), (cx, cy - r), (cx, cy + r - 1)]
         if sum(same(screen.pixel(x, y), stroke_colour(circle)) for x, y in points) < 3:
             raise Failure("the ring of the outline %s does not show on screen" % name)
+
+
+# The keys that both pictures give the same things, as each showed them on screen.
+SHARED_KEYS = ("key-mark", "key-wrong", "key-wrong-mark")
+shared_seen = {}
+
+
+def record_shared_keys(screen, layout, picture):
+    for key in SHARED_KEYS:
+        if key in layout.swatches:
+            shared_seen.setdefault(key, {})[picture] = key_colour(screen, layout, key)
+
+
+def check_one_palette():
+    """A mark and a wrong digit, blank and marked, are the same colours in both pictures."""
+    for key in SHARED_KEYS:
+        seen = shared_seen.get(key, {})
+        if len(seen) != 2:
+            raise Failure("%s was not seen in both pictures: %s" % (key, sorted(seen)))
+        output, input_ = seen["output picture"], seen["input picture"]
+        if not same(output, input_):
+            raise Failure("%s is %s in the output picture and %s in the input picture" % (key, output, input_))
 
 
 def check_distinct(colours, what):
@@ -462,6 +514,7 @@ def check_output_picture(chromium, program, scratch, digits, team, rng):
         return "key-mark" if marked else "key-blank"
 
     wrong = wrong_cells(digits, counts)
+    record_shared_keys(screen, layout, "output picture")
     present = {expected_key(r, c) for r in range(len(team)) for c in range(len(team[0]))}
     check_distinct({key: key_colour(screen, layout, key) for key in present}, "output key")
     # Every wrong cell of a small grid, and as many of a large one's as the sample holds.
@@ -505,27 +558,28 @@ def check_input_picture(chromium, program, scratch, judge, answer, rng):
     layout = Layout(svg)
     screen = screenshot(chromium, svg, layout.width, layout.height, scratch)
     shades = [key_colour(screen, layout, "key-digit-%d" % d) for d in range(10)]
-    marked = [key_colour(screen, layout, "key-mark-%d" % d) for d in range(10)]
+    mark = key_colour(screen, layout, "key-mark")
     for d in range(9):
         if luminance(shades[d + 1]) >= luminance(shades[d]):
             raise Failure("the shade of %d is no darker than the shade of %d" % (d + 1, d))
     for d in range(10):
-        check_distinct({"digit %d" % d: shades[d], "marked %d" % d: marked[d]}, "input key")
+        check_distinct({"digit %d" % d: shades[d], "mark": mark}, "input key")
     counts = digits_of(answer)
     wrong = wrong_cells(digits, counts)
     if wrong:
-        broken = {"broken": key_colour(screen, layout, "key-broken"),
-                  "broken, marked": key_colour(screen, layout, "key-broken-mark")}
-        check_distinct(broken, "input key")
-        for name, colour in broken.items():
+        colours = {"wrong": key_colour(screen, layout, "key-wrong"),
+                   "wrong, marked": key_colour(screen, layout, "key-wrong-mark")}
+        check_distinct(colours, "input key")
+        for name, colour in colours.items():
             for d in range(10):
-                check_distinct({name: colour, "digit %d" % d: shades[d], "marked %d" % d: marked[d]}, "input key")
+                check_distinct({name: colour, "digit %d" % d: shades[d], "mark": mark}, "input key")
+    record_shared_keys(screen, layout, "input picture")
 
     def expected_key(r, c):
-        mark = answer[r][c] == "X"
+        marked = answer[r][c] == "X"
         if counts[r][c] != digits[r][c]:
-            return "key-broken-mark" if mark else "key-broken"
-        return ("key-mark-" if mark else "key-digit-") + digits[r][c]
+            return "key-wrong-mark" if marked else "key-wrong"
+        return "key-mark" if marked else "key-digit-" + digits[r][c]
 
     cells = list(dict.fromkeys(cells_to_check(len(answer), len(answer[0]), rng) + wrong[:SAMPLE_CELLS]))
     checked = check_cells(screen, layout, expected_key, cells)
@@ -557,17 +611,21 @@ def main(argv):
                 checked, marked = check_input_picture(chromium, input_visualizer, scratch, judge, answer, rng)
                 print("input picture %d x %d: %d cells as their key shows them, %d markers on screen" %
                       (rows, cols, checked, marked))
-        # Two flipped marks in the largest grid: 18 wrong digits in two clusters, each found on screen.
+        # Five marks flipped far apart in the largest grid: five regions, each found on screen, in both pictures.
         judge = random_answer(rng, 600, 600)
-        team = flipped(judge, [(150, 200), (430, 380)])
+        team = flipped(judge, [(20, 30), (150, 500), (300, 300), (450, 80), (580, 590)])
         checked, marked = check_output_picture(chromium, output_visualizer, scratch, digits_of(judge), team, rng)
-        print("output picture 600 x 600, two marks flipped: %d cells, %d markers on screen" % (checked, marked))
+        print("output picture 600 x 600, five marks flipped: %d cells, %d markers on screen" % (checked, marked))
+        checked, marked = check_input_picture(chromium, input_visualizer, scratch, judge, team, rng)
+        print("input picture 600 x 600, five marks flipped: %d cells, %d markers on screen" % (checked, marked))
         # Malformed outputs: a character that is no cell mid-row, and a row of one cell too many.
         for rows, cols, row, col in ((600, 600, 299, 250), (35, 1, 12, 1)):
             checked = check_malformed_picture(chromium, output_visualizer, scratch, random_answer(rng, rows, cols),
                                               row, col, rng)
             print("output picture %d x %d cut off at line %d, pos %d: %d cells as read or not" %
                   (rows, cols, row + 1, col + 1, checked))
+        check_one_palette()
+        print("both pictures give a mark and a wrong digit the same colours")
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

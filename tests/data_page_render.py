@@ -4,14 +4,19 @@
     data_page_render.py DATA_CHECK GENERATOR
 
 Lays out a package whose cases the generator makes, from 1 x 600 to
-600 x 600, with an answer that breaks a digit, a missing answer and an input
+600 x 600, with answers that put digits wrong, a missing answer and an input
 that is not in the strict form, writes its page with --html, and loads the
 page in headless Chromium with a probe added at its end. The probe reports
-each row of the table as the browser built it and each picture as it
-decoded and drew it: every case must be listed in order with its size and
-verdicts, and each picture must be loaded at the size its SVG declares,
-shown on the page, and drawn with pixels other than the page's white.
-Exits 77, which ctest counts as skipped, where Chromium is missing.
+each row of the table as the browser built it, each picture as it decoded
+and drew it, the index of the cases at fault and the colour of each fault on
+screen, and opens the largest picture at its own size: every case must be
+listed in order with its size and verdicts; each picture must be loaded at
+the size its SVG declares, shown on the page, and drawn with pixels other
+than the page's white; the index must list every case at fault, in order,
+each a link to its row, and no other; each fault must show in the pictures'
+colour of a wrong digit; and the picture opened must cover the page at its
+own size, with a link back to its row. Exits 77, which ctest counts as
+skipped, where Chromium is missing.
 """
 import base64
 import html
@@ -61,10 +66,33 @@ window.addEventListener('load', function () {
     }
     return found;
   });
+  var index = Array.prototype.map.call(document.querySelectorAll('#faults li'), function (entry) {
+    var link = entry.querySelector('a');
+    var target = link ? document.getElementById(link.getAttribute('href').slice(1)) : null;
+    return {text: entry.textContent, row: target && target.matches('tr.case') ? text(target, 'td.name') : null};
+  });
+  var faultColours = Array.prototype.map.call(document.querySelectorAll('#cases td.fault'), function (cell) {
+    return getComputedStyle(cell).backgroundColor;
+  });
+  var opened = null;
+  var link = document.querySelector('tr.case:nth-child(' + LARGEST + ') a.full-size');
+  if (link) {
+    location.hash = link.getAttribute('href');
+    var shown = document.getElementById(link.getAttribute('href').slice(1));
+    var image = shown.querySelector('img.picture');
+    var box = image.getBoundingClientRect(), cover = shown.getBoundingClientRect();
+    var back = shown.querySelector('a.close');
+    opened = {position: getComputedStyle(shown).position, width: image.naturalWidth, height: image.naturalHeight,
+              shownWidth: box.width, shownHeight: box.height, coverWidth: cover.width, coverHeight: cover.height,
+              viewWidth: document.documentElement.clientWidth, viewHeight: document.documentElement.clientHeight,
+              back: back && getComputedStyle(back).display !== 'none' ? back.getAttribute('href') : null,
+              row: shown.closest('tr.case').id};
+  }
   var summary = document.getElementById('summary');
   var out = document.createElement('pre');
   out.id = 'probe';
-  out.textContent = JSON.stringify({rows: rows, summary: summary ? summary.textContent : null});
+  out.textContent = JSON.stringify({rows: rows, summary: summary ? summary.textContent : null, index: index,
+                                    faultColours: faultColours, opened: opened});
   document.body.appendChild(out);
 });
 </script>
@@ -104,6 +132,7 @@ CASES = [
     ("secret/05-unique-599", ["599", "599", "--seed", "6", "--unique"], ("599 \u00d7 599", "valid", "yes", "OK"),
      True),
     ("secret/06-wrong-answer", ["20", "20", "--seed", "7"], ("20 \u00d7 20", "valid", "yes", "rejected"), True),
+    ("secret/06-wrong-marks-600", ["600", "600", "--seed", "10"], ("600 \u00d7 600", "valid", "yes", "rejected"), True),
     ("secret/07-missing-answer", ["9", "9", "--seed", "8"], ("9 \u00d7 9", "valid", "yes", "missing"), False),
     ("secret/08-carriage-returns", ["6", "7", "--seed", "9"], ("6 \u00d7 7", "invalid", "-", "OK"), True),
 ]
@@ -115,11 +144,17 @@ def lay_out_package(generator, root):
         os.makedirs(folder, exist_ok=True)
         base = os.path.basename(name)
         puzzle = generate(generator, folder, base, args, answer=not name.endswith("missing-answer"))
-        if name.endswith("wrong-answer"):
+        flips = {"wrong-answer": [(0, 0)], "wrong-marks-600": FIVE_WRONG_MARKS}
+        for ending, cells in flips.items():
+            if not name.endswith(ending):
+                continue
             path = os.path.join(folder, base + ".ans")
             with open(path, "rb") as f:
                 answer = bytearray(f.read())
-            answer[0] = ord("X") if answer[0] == ord(".") else ord(".")
+            width = answer.index(b"\n") + 1
+            for row, col in cells:
+                at = row * width + col
+                answer[at] = ord("X") if answer[at] == ord(".") else ord(".")
             with open(path, "wb") as f:
                 f.write(answer)
         if name.endswith("carriage-returns"):
@@ -127,6 +162,22 @@ def lay_out_package(generator, root):
                 f.write(puzzle.replace(b"\n", b"\r\n"))
     with open(os.path.join(root, "problem.yaml"), "w") as f:
         f.write("problem_format_version: 2025-09\ntype: pass-fail\nname: Marked Grid\n")
+
+
+# Five marks flipped far apart in the largest case: five regions of wrong
+# digits, whose picture is opened at its own size.
+FIVE_WRONG_MARKS = [(20, 30), (150, 500), (300, 300), (450, 80), (580, 590)]
+OPENED_CASE = "secret/06-wrong-marks-600"
+
+
+def key_colour_of_wrong_digit(page):
+    """The colour that the first picture with wrong digits gives one in its key, as rgb(r, g, b)."""
+    for encoded in re.findall(r'src="data:image/svg\+xml;base64,([^"]*)"', page):
+        found = re.search(r'<rect id="key-wrong" [^>]*fill="#([0-9a-f]{6})"', base64.b64decode(encoded).decode())
+        if found:
+            value = found.group(1)
+            return "rgb(%d, %d, %d)" % tuple(int(value[i:i + 2], 16) for i in (0, 2, 4))
+    raise Failure("no picture on the page shows a wrong digit in its key")
 
 
 def declared_sizes(page):
@@ -145,7 +196,8 @@ def probe_page(chromium, page_path, scratch):
         raise Failure("the page has no one end of its body")
     probed = os.path.join(scratch, "probed.html")
     with open(probed, "w", encoding="utf-8") as f:
-        f.write(page.replace("</body>", PROBE + "</body>"))
+        opened_row = [name for name, _, _, _ in CASES].index(OPENED_CASE) + 1
+        f.write(page.replace("</body>", PROBE.replace("LARGEST", str(opened_row)) + "</body>"))
     profile = tempfile.mkdtemp(dir=scratch)
     command = [chromium, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile,
@@ -157,7 +209,7 @@ def probe_page(chromium, page_path, scratch):
     found = re.search(r'<pre id="probe">(.*?)</pre>', result.stdout.decode("utf-8", errors="replace"), re.S)
     if result.returncode != 0 or found is None:
         raise Failure("Chromium gave no report of the page:\n%s" % result.stderr.decode(errors="replace"))
-    return json.loads(html.unescape(found.group(1))), declared_sizes(page)
+    return json.loads(html.unescape(found.group(1))), declared_sizes(page), key_colour_of_wrong_digit(page)
 
 
 def check_rows(report, sizes):
@@ -195,6 +247,42 @@ def check_rows(report, sizes):
         raise Failure("the summary says %r" % report["summary"])
 
 
+def check_index(report):
+    """Every case at fault, in order, a link to its own row, with what is at fault; no other case."""
+    wanted = []
+    for name, _, (_, input_word, _, answer), _ in CASES:
+        faults = (["input " + input_word] if input_word != "valid" else []) + \
+                 (["answer " + answer] if answer != "OK" else [])
+        if faults:
+            wanted.append({"text": "%s: %s" % (name, ", ".join(faults)), "row": name})
+    if report["index"] != wanted:
+        raise Failure("the index of faults is %s, not %s" % (report["index"], wanted))
+    print("index: %d cases at fault, each a link to its row" % len(wanted))
+
+
+def check_fault_colours(report, wrong_digit):
+    colours = report["faultColours"]
+    if not colours or any(colour != wrong_digit for colour in colours):
+        raise Failure("the faults show in %s, not in the pictures' %s of a wrong digit" % (colours, wrong_digit))
+    print("%d faults shown in the pictures' colour of a wrong digit, %s" % (len(colours), wrong_digit))
+
+
+def check_opened(report):
+    """The picture opened by its link covers the page and is shown at its own size, with a link back to its row."""
+    opened = report["opened"]
+    if opened is None:
+        raise Failure("%s has no link to its picture at full size" % OPENED_CASE)
+    if opened["position"] != "fixed" or opened["coverWidth"] < opened["viewWidth"] or \
+            opened["coverHeight"] < opened["viewHeight"]:
+        raise Failure("the picture opened does not cover the page: %s" % opened)
+    if (opened["shownWidth"], opened["shownHeight"]) != (opened["width"], opened["height"]):
+        raise Failure("the picture opened is not shown at its own size: %s" % opened)
+    if opened["back"] != "#" + opened["row"]:
+        raise Failure("the picture opened has no link back to its row: %s" % opened)
+    print("%s: picture opened over the page at its own size, %d x %d" % (OPENED_CASE, opened["width"],
+                                                                      opened["height"]))
+
+
 def main(argv):
     if len(argv) != 3:
         print("usage: data_page_render.py DATA_CHECK GENERATOR", file=sys.stderr)
@@ -213,14 +301,17 @@ def main(argv):
         if checked.returncode != 1:
             raise Failure("gridcheck-data-check exited with %d on a package with faults:\n%s%s" %
                           (checked.returncode, checked.stdout.decode(), checked.stderr.decode()))
-        report, sizes = probe_page(chromium, page, scratch)
+        report, sizes, wrong_digit = probe_page(chromium, page, scratch)
         check_rows(report, sizes)
+        check_index(report)
+        check_fault_colours(report, wrong_digit)
+        check_opened(report)
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    print("the page in a browser: every case listed with its verdicts, every picture shown")
+    print("the page in a browser: every case listed with its verdicts, every picture shown, every fault indexed")
     return 0
 
 

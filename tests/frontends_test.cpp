@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -339,27 +340,35 @@ Cells wrong_cells(const Rows &digits, const Rows &counts)
 	return wrong;
 }
 
-// Each wrong digit has a marker larger than a cell, centred on it, and the
-// first five are listed with their line and position as the verdict names
-// them, then how many more there are.
-constexpr size_t FAULTS_LISTED = 5;
+// The wrong digits' regions, each framed by a marker, and listed in reading
+// order after the words that say what a region is, the first ten with the
+// lines and positions they span, as the verdict names a cell, or a region of
+// one digit as that digit, and then how many more there are.
+constexpr size_t REGIONS_LISTED = 10;
+constexpr size_t REGIONS_FRAMED = 1000;
 
 void expect_wrong_digits_shown(const Picture &picture, const Rows &digits, const Rows &counts)
 {
 	const Cells wrong = wrong_cells(digits, counts);
-	ASSERT_EQ(picture.markers.size(), wrong.size());
+	std::vector<std::vector<bool>> is_wrong(digits.size(), std::vector<bool>(digits[0].size()));
+	for (const auto &[r, col] : wrong)
+		is_wrong[static_cast<size_t>(r)][static_cast<size_t>(col)] = true;
+	const std::vector<Region> regions = wrong_digit_regions(is_wrong);
+	ASSERT_EQ(picture.markers.size(), std::min(regions.size(), REGIONS_FRAMED));
 	std::vector<std::string> lines;
-	for (size_t i = 0; i < wrong.size(); ++i) {
-		const auto [r, col] = wrong[i];
-		EXPECT_EQ(picture.markers[i].row, r);
-		EXPECT_EQ(picture.markers[i].col, col);
-		EXPECT_GT(picture.markers[i].side, picture.cell_size) << "a marker no larger than its cell";
-		if (i < FAULTS_LISTED)
-			lines.push_back("line " + std::to_string(r + 1) + ", pos " + std::to_string(col + 1) + ": the digit " +
-			                at(digits, r, col) + ", the marks count " + at(counts, r, col));
+	if (!regions.empty())
+		lines.push_back(region_words());
+	for (size_t i = 0; i < regions.size(); ++i) {
+		const Region &region = regions[i];
+		EXPECT_TRUE(i >= REGIONS_FRAMED ||
+		            picture.frames(picture.markers[i], region.row, region.col, region.rows, region.cols))
+		    << "marker " << i << " does not frame the region at line " << region.row + 1 << ", pos " << region.col + 1;
+		if (i < REGIONS_LISTED)
+			lines.push_back(region_line(region, at(digits, region.row, region.col), at(counts, region.row, region.col)));
 	}
-	if (wrong.size() > FAULTS_LISTED)
-		lines.push_back("and " + std::to_string(wrong.size() - FAULTS_LISTED) + " more");
+	if (regions.size() > REGIONS_LISTED)
+		lines.push_back("and " + std::to_string(regions.size() - REGIONS_LISTED) + " more region" +
+		                (regions.size() - REGIONS_LISTED == 1 ? "" : "s"));
 	EXPECT_EQ(picture.fault_lines, lines);
 }
 
@@ -386,9 +395,10 @@ std::string fault_line_text(int row, int col, int cols)
 	       (col == cols ? "more than the row's cells" : "the row goes wrong here");
 }
 
-// The output picture: the team's marks, and every digit they break, each
-// marked and the first few listed, where the output was read whole; where it
-// broke off, what was read, its line at fault and where that line goes wrong.
+// The output picture: the team's marks, and every digit they put wrong,
+// each region of them framed and listed, where the output was read whole;
+// where it broke off, what was read, its line at fault and where that line
+// goes wrong.
 void expect_output_picture(const RunResult &run, const Files &files, const MessageCase &c, const std::string &message)
 {
 	if (c.kattis == KJ) {
@@ -438,9 +448,10 @@ void expect_output_picture(const RunResult &run, const Files &files, const Messa
 	EXPECT_EQ(picture.fault_lines, std::vector<std::string>{fault_line_text(rows_read, fault_col, cols)});
 }
 
-// The input picture: the digits' shades, tinted where the answer marks a
-// cell; the digits that the answer breaks red, each marked, the first few
-// listed and the first outlined.
+// The input picture: the digits' shades where the answer leaves a cell
+// blank, the mark's colour where it marks one; the digits that the answer
+// puts wrong red, as in the output picture, each region framed and listed,
+// and the first digit outlined.
 void expect_input_picture(const RunResult &run, const Files &files, const MessageCase &c, const std::string &message)
 {
 	if (!message.empty() && !is_wrong_count(message)) {
@@ -458,8 +469,8 @@ void expect_input_picture(const RunResult &run, const Files &files, const Messag
 	expect_cells(picture, rows, cols, [&](int r, int col) {
 		const bool marked = at(answer, r, col) == 'X';
 		if (at(counts, r, col) != at(digits, r, col))
-			return std::string(marked ? "key-broken-mark" : "key-broken");
-		return std::string(marked ? "key-mark-" : "key-digit-") + at(digits, r, col);
+			return std::string(marked ? "key-wrong-mark" : "key-wrong");
+		return marked ? std::string("key-mark") : std::string("key-digit-") + at(digits, r, col);
 	});
 	expect_wrong_digits_shown(picture, digits, counts);
 	if (message.empty())
@@ -1403,53 +1414,89 @@ TEST_P(RelativeInput, ThatFailsToOpenIsNotLookedForElsewhere)
 
 INSTANTIATE_TEST_SUITE_P(Front, RelativeInput, testing::ValuesIn(output_visualizer_variants()), variant_name);
 
-// The largest pictures stay small enough to send and to open: 600 x 600 with
-// every cell told apart, and the largest grid whose digits are written out,
-// with a note in every cell. A random answer's own picture, the commonest of
-// all, is smaller still; one that breaks nearly every digit marks the first
-// thousand and lists the first five.
-constexpr uintmax_t PICTURE_SIZE_MAX = 1000000;
-constexpr uintmax_t RANDOM_ANSWER_PICTURE_MAX = 200000;
-constexpr size_t MARKED_MOST = 1000;
+// The largest pictures stay small enough to send and to open. At 600 x 600
+// the output picture of an accepted answer, of one with five wrong marks far
+// apart and of one cut short takes at most 100 kB, and the input picture at
+// most 300 kB; the output picture of an answer that puts nearly every digit
+// wrong, and the largest grid whose digits are written out, with a note in
+// nearly every cell, at most 1 MB. Five wrong marks make five regions,
+// framed and listed; nearly every digit wrong, one.
+constexpr uintmax_t OUTPUT_PICTURE_MAX = 100000;
+constexpr uintmax_t INPUT_PICTURE_MAX = 300000;
+constexpr uintmax_t ANY_PICTURE_MAX = 1000000;
 
-TEST(Picture, LargestStayUnderOneMegabyte)
+Rows flipped(Rows answer, const Cells &cells)
 {
-	std::mt19937 rng(7);
-	for (int side : {600, 85}) {
-		SCOPED_TRACE(side);
-		TempDir dir;
-		const Rows judge = random_answer(rng, side, side, 0.5);
-		// Another answer breaks nearly every digit of the puzzle the first one makes.
-		const Rows team = random_answer(rng, side, side, 0.5);
-		write_file(dir.path + "/puzzle", puzzle_text(expected_digits(judge)));
-		write_file(dir.path + "/judge", answer_text(judge));
-		write_file(dir.path + "/team", answer_text(team));
-		const std::string output = build_dir() + "/gridcheck-visualizer";
-		RunResult drawn = run_program(output, {output, dir.path + "/puzzle", dir.path + "/judge", dir.path}, dir.path + "/team");
-		ASSERT_EQ(exit_code(drawn), 0) << drawn.err;
-		const std::string input = build_dir() + "/gridcheck-input-visualizer";
-		RunResult shaded = run_program_in(dir.path, input, {input, dir.path + "/puzzle", dir.path + "/judge"});
-		ASSERT_EQ(exit_code(shaded), 0) << shaded.err;
-		for (const char *name : {"judgeimage.svg", "testcase.svg"}) {
-			const uintmax_t size = fs::file_size(dir.path + "/" + name);
-			EXPECT_LE(size, PICTURE_SIZE_MAX) << name;
-			const Picture picture = read_picture(read_all(dir.path + "/" + name));
-			EXPECT_EQ(picture.rows, side);
-			if (side == 600 && std::string(name) == "judgeimage.svg") {
-				EXPECT_EQ(picture.markers.size(), MARKED_MOST) << name;
-				ASSERT_EQ(picture.fault_lines.size(), FAULTS_LISTED + 1) << name;
-				EXPECT_EQ(picture.fault_lines.back().rfind("and ", 0), 0u) << name;
-			}
-		}
-		RunResult accepted = run_program(output, {output, dir.path + "/puzzle", dir.path + "/judge", dir.path},
-		                                 dir.path + "/judge");
-		ASSERT_EQ(exit_code(accepted), 0) << accepted.err;
-		if (side == 600) {
-			EXPECT_LE(fs::file_size(dir.path + "/judgeimage.svg"), RANDOM_ANSWER_PICTURE_MAX);
-		}
+	for (const auto &[r, col] : cells) {
+		char &cell = answer[static_cast<size_t>(r)][static_cast<size_t>(col)];
+		cell = cell == 'X' ? '.' : 'X';
 	}
+	return answer;
 }
 
+TEST(Picture, LargestStayWithinTheirSizes)
+{
+	struct Drawn {
+		const char *name;
+		int side;
+		bool output;  // or the input picture
+		std::function<Rows(const Rows &judge, std::mt19937 &rng)> answer;
+		uintmax_t most;
+		int regions;  // -1 where any number will do
+	};
+	const Cells five_apart = {{20, 30}, {150, 500}, {300, 300}, {450, 80}, {580, 590}};
+	const Drawn pictures[] = {
+	    {"accepted", 600, true, [](const Rows &judge, std::mt19937 &) { return judge; }, OUTPUT_PICTURE_MAX, 0},
+	    {"five wrong marks", 600, true, [&](const Rows &judge, std::mt19937 &) { return flipped(judge, five_apart); },
+	     OUTPUT_PICTURE_MAX, 5},
+	    {"cut short", 600, true, [](const Rows &judge, std::mt19937 &) { return Rows(judge.begin(), judge.end() - 1); },
+	     OUTPUT_PICTURE_MAX, -1},
+	    {"nearly every digit wrong", 600, true,
+	     [](const Rows &, std::mt19937 &rng) { return random_answer(rng, 600, 600, 0.5); }, ANY_PICTURE_MAX, 1},
+	    {"puzzle", 600, false, [](const Rows &judge, std::mt19937 &) { return judge; }, INPUT_PICTURE_MAX, 0},
+	    {"puzzle, five wrong marks", 600, false,
+	     [&](const Rows &judge, std::mt19937 &) { return flipped(judge, five_apart); }, INPUT_PICTURE_MAX, 5},
+	    {"legible, nearly every digit wrong", 85, true,
+	     [](const Rows &, std::mt19937 &rng) { return random_answer(rng, 85, 85, 0.5); }, ANY_PICTURE_MAX, -1},
+	    {"legible puzzle", 85, false, [](const Rows &judge, std::mt19937 &) { return judge; }, ANY_PICTURE_MAX, 0},
+	};
+	std::mt19937 rng(7);
+	for (const Drawn &drawn : pictures) {
+		SCOPED_TRACE(drawn.name);
+		TempDir dir;
+		const Rows judge = random_answer(rng, drawn.side, drawn.side, 0.5);
+		const Rows answer = drawn.answer(judge, rng);
+		write_file(dir.path + "/puzzle", puzzle_text(expected_digits(judge)));
+		write_file(dir.path + "/answer", answer_text(answer));
+		const std::string output = build_dir() + "/gridcheck-visualizer";
+		const std::string input = build_dir() + "/gridcheck-input-visualizer";
+		const std::string puzzle = dir.path + "/puzzle", answer_path = dir.path + "/answer";
+		const RunResult run = drawn.output ? run_program(output, {output, puzzle, "/dev/null", dir.path}, answer_path)
+		                                   : run_program_in(dir.path, input, {input, puzzle, answer_path});
+		ASSERT_EQ(exit_code(run), 0) << run.err;
+		const std::string name = dir.path + (drawn.output ? "/judgeimage.svg" : "/testcase.svg");
+		EXPECT_LE(fs::file_size(name), drawn.most);
+		const Picture picture = read_picture(read_all(name));
+		EXPECT_EQ(picture.rows, drawn.side);
+		if (drawn.regions >= 0) {
+			EXPECT_EQ(picture.markers.size(), static_cast<size_t>(drawn.regions));
+			EXPECT_EQ(picture.fault_lines.size(), drawn.regions == 0 ? 0u : static_cast<size_t>(drawn.regions) + 1);
+		}
+		// Every cell of a whole answer in its key's colour, a row with a wrong
+		// digit and a right one alike.
+		if (answer.size() != judge.size())
+			continue;
+		const Rows digits = expected_digits(judge), counts = expected_digits(answer);
+		expect_cells(picture, drawn.side, drawn.side, [&](int r, int col) {
+			const bool marked = at(answer, r, col) == 'X';
+			if (at(counts, r, col) != at(digits, r, col))
+				return std::string(marked ? "key-wrong-mark" : "key-wrong");
+			if (marked)
+				return std::string("key-mark");
+			return drawn.output ? std::string("key-blank") : std::string("key-digit-") + at(digits, r, col);
+		});
+	}
+}
 
 // testlib's optional report: plain text without -appes, any other sixth
 // argument refused, and a path in a message escaped for XML.

@@ -1,9 +1,9 @@
-// The picture unit in process: its deflate decoded by zlib around every edge
-// of the encoder; its PNG decoded, every chunk's CRC checked, for rasters on
-// both sides of a stored block's edge; its base64 at every padding and
-// around the edge of its buffer; its text escaped so that any title still
-// makes a file that an XML reader takes; and its file put in place whole or
-// not at all.
+// The picture unit in process: its PNG decoded by zlib, every chunk's CRC
+// and the stream's Adler-32 checked, at every depth its colours take, for
+// rows on both sides of a byte's and a stored block's edge; its base64 at
+// every padding, in pieces of any size and around the edge of its buffer;
+// its text escaped so that any title still makes a file that an XML reader
+// takes; and its file put in place whole or not at all.
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "harness.h"
 #include "picture.h"
@@ -43,21 +43,57 @@ picture_plan plain_plan(const char *title)
 	return {PALETTE.data(), PALETTE_MAX, nullptr, 0, title, "", nullptr, 0, nullptr, 0, nullptr, 0, nullptr};
 }
 
-// A grid of random colours, and digits that a legible picture writes out.
-std::vector<int> paint_random(int rows, int cols, unsigned seed)
+// What a writer over a stream in memory was handed.
+struct Captured {
+	char *text = nullptr;
+	size_t size = 0;
+	FILE *stream = open_memstream(&text, &size);
+	byte_writer writer{};
+	Captured() { start_stream_writer(writer, stream); }
+	~Captured()
+	{
+		fclose(stream);
+		free(text);
+	}
+	Captured(const Captured &) = delete;
+	Captured &operator=(const Captured &) = delete;
+	std::string taken()
+	{
+		EXPECT_TRUE(end_writer(writer));
+		fflush(stream);
+		return std::string(text, size);
+	}
+};
+
+// How the cells are painted: each a random one of the first colours, or all
+// but the first cell the last of them.
+enum Paint { RANDOM, ALL_BUT_ONE };
+
+// A grid painted in the given number of the palette's colours, spread over
+// it, and digits that a legible picture writes out.
+std::vector<int> paint(int rows, int cols, int colours, Paint how, unsigned seed)
 {
 	std::mt19937 rng(seed);
-	std::uniform_int_distribution<int> colour(0, PALETTE_MAX - 1);
+	// The colours are spread over the palette, so that the PNG's own holds
+	// other indices than the plan's.
+	const int spread = PALETTE_MAX / colours;
+	std::uniform_int_distribution<int> pick(0, colours - 1);
 	row_count = rows;
 	col_count = cols;
 	std::vector<int> painted;
 	for (int r = 0; r < rows; ++r)
 		for (int c = 0; c < cols; ++c) {
-			painted.push_back(colour(rng));
-			paint_cell(r, c, painted.back());
+			const int n = how == RANDOM ? pick(rng) : r + c == 0 ? 0 : colours - 1;
+			painted.push_back(n * spread);
+			raster_row(r)[c] = static_cast<unsigned char>(painted.back());
 			count_grid[r][c] = '0' + (r + c) % 10;
 		}
 	return painted;
+}
+
+std::vector<int> paint_random(int rows, int cols, unsigned seed)
+{
+	return paint(rows, cols, PALETTE_MAX, RANDOM, seed);
 }
 
 Rgb rgb(const rgb_colour &colour)
@@ -65,299 +101,304 @@ Rgb rgb(const rgb_colour &colour)
 	return {colour.red, colour.green, colour.blue};
 }
 
-// Raster sizes, a filter byte a row and a byte a cell, around the 65,535
-// bytes of a stored block: 434 x 151 bytes are one short of a block, 257 x
-// 255 a block exactly, 256 x 256 one byte over it, 257 x 510 two blocks
-// exactly; and the fewest and the most rows and columns there can be.
-struct Shape {
+// The fewest bits a pixel that PNG allows for that many colours.
+int depth_for(int colours)
+{
+	return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+// The zlib stream of bytes kept as they stand: its header, a header for
+// each stored block, and the Adler-32.
+size_t stored_stream_size(size_t len)
+{
+	return 2 + 5 * std::max<size_t>(1, (len + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX) + len + 4;
+}
+
+// Grids painted in as many colours as each depth holds and one more, in
+// widths on both sides of a byte's edge at each depth, and in shapes whose
+// rows, a filter byte and the packed pixels each, come to one byte short of
+// a stored block, a block exactly, a byte over it and two blocks exactly, at
+// a byte a pixel (434 x 151, 257 x 255, 256 x 256 and 257 x 510 bytes) and
+// at two bits (434 x 151 and 435 x 151); the fewest and the most rows and
+// columns there can be; and rows of nothing but set bits, whose Adler-32
+// sums grow fastest.
+struct PngCase {
 	int rows;
 	int cols;
+	int colours;
+	Paint how;
 };
-const Shape SHAPES[] = {{1, 1},     {1, 2},     {2, 1},     {1, GRID_MAX},   {GRID_MAX, 1},       {434, 150},
-                        {257, 254}, {256, 255}, {257, 509}, {109, GRID_MAX}, {GRID_MAX, GRID_MAX}};
+
+std::vector<PngCase> png_cases()
+{
+	std::vector<PngCase> cases = {
+	    {1, 1, 1, RANDOM},           {434, 150, 256, RANDOM},  {257, 254, 256, RANDOM},
+	    {256, 255, 256, RANDOM},     {257, 509, 256, RANDOM},  {434, GRID_MAX, 3, RANDOM},
+	    {435, GRID_MAX, 4, RANDOM},  {GRID_MAX, GRID_MAX, 2, RANDOM},
+	    {GRID_MAX, GRID_MAX, 2, ALL_BUT_ONE}, {GRID_MAX, GRID_MAX, 16, ALL_BUT_ONE},
+	    {GRID_MAX, GRID_MAX, 256, ALL_BUT_ONE}, {1, GRID_MAX, 5, RANDOM}, {GRID_MAX, 1, 17, RANDOM},
+	};
+	for (int colours : {1, 2, 3, 4, 5, 16, 17, 256})
+		for (int cols = 1; cols <= 17; ++cols)
+			cases.push_back({3, cols, colours, RANDOM});
+	return cases;
+}
 
 TEST(Picture, PngDecodesToEveryPaintedCell)
 {
 	unsigned seed = 1;
-	for (const Shape &shape : SHAPES) {
-		SCOPED_TRACE(std::to_string(shape.rows) + " x " + std::to_string(shape.cols));
-		const std::vector<int> painted = paint_random(shape.rows, shape.cols, seed++);
-		size_t len = 0;
-		const unsigned char *bytes = raster_png(plain_plan(""), &len);
-		const DecodedPng png = decode_png(std::string(reinterpret_cast<const char *>(bytes), len));
-		ASSERT_EQ(png.width, shape.cols);
-		ASSERT_EQ(png.height, shape.rows);
+	for (const PngCase &c : png_cases()) {
+		SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + " in " + std::to_string(c.colours) +
+		             " colours");
+		const std::vector<int> painted = paint(c.rows, c.cols, c.colours, c.how, seed++);
+		Captured png;
+		choose_raster_colours(plain_plan(""));
+		write_raster_png(png.writer, plain_plan(""));
+		const DecodedPng decoded = decode_png(png.taken());
+		ASSERT_EQ(decoded.width, c.cols);
+		ASSERT_EQ(decoded.height, c.rows);
 		for (size_t i = 0; i < painted.size(); ++i)
-			ASSERT_EQ(png.pixels[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
+			ASSERT_EQ(decoded.pixels[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
+		// Its palette holds only the colours that cells take.
+		const int used = static_cast<int>(std::set<int>(painted.begin(), painted.end()).size());
+		EXPECT_EQ(decoded.palette_size, used);
+		EXPECT_EQ(decoded.depth, depth_for(used));
+		const size_t row_bytes = 1 + (static_cast<size_t>(c.cols) * static_cast<size_t>(decoded.depth) + 7) / 8;
+		EXPECT_EQ(decoded.idat_size, stored_stream_size(row_bytes * static_cast<size_t>(c.rows)));
 	}
+}
+
+// A colour that few cells take is drawn over the raster in runs, and the
+// PNG holds fewer colours at fewer bits a pixel; one that many take is in
+// the PNG. Whichever it is, every cell shows in its own colour. A colour is
+// drawn over where its runs cost less than the wider pixels: scattered cells
+// and a cell alone at either end of a row, and rows of a colour, whole or in
+// part, one run each, however many cells they hold, over rasters of two
+// colours and of four, which take one bit a pixel and two. Four thousand
+// cells of a colour, each a run of its own, cost more than the second bit
+// of every pixel, and are held in the PNG; so are three colours that each
+// take a third of the cells.
+TEST(Picture, FewCellsOfAColourAreDrawnOverTheRaster)
+{
+	struct OverCase {
+		const char *name;
+		int base_colours;
+		std::vector<std::pair<int, int>> rare;  // (row, col) of cells of a rare colour
+		int whole_rows;                         // rows of another, from the last up
+		int depth;
+		bool drawn_over;  // or held in the PNG
+	};
+	const std::vector<std::pair<int, int>> scattered = {{0, 0}, {0, 599}, {150, 200}, {150, 201}, {151, 200},
+	                                                    {599, 0}, {599, 599}, {300, 17}};
+	std::vector<std::pair<int, int>> thousands;
+	for (int r = 0; r < 100; ++r)
+		for (int col = r % 3; col < GRID_MAX; col += 15)
+			thousands.push_back({r, col});
+	const OverCase cases[] = {
+	    {"scattered", 2, scattered, 0, 1, true},      {"whole rows", 2, {}, 6, 1, true},
+	    {"both", 2, scattered, 1, 1, true},           {"four colours", 4, scattered, 0, 2, true},
+	    {"four thousand runs", 2, thousands, 0, 2, false}, {"three colours", 3, {}, 0, 2, false},
+	};
+	for (const OverCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<int> painted = paint(GRID_MAX, GRID_MAX, c.base_colours, RANDOM, 3);
+		for (const auto &[r, col] : c.rare) {
+			painted[static_cast<size_t>(r * GRID_MAX + col)] = 250;
+			raster_row(r)[col] = 250;
+		}
+		for (int r = GRID_MAX - c.whole_rows; r < GRID_MAX; ++r)
+			for (int col = r == GRID_MAX - 1 ? 100 : 0; col < GRID_MAX; ++col) {
+				painted[static_cast<size_t>(r * GRID_MAX + col)] = 251;
+				raster_row(r)[col] = 251;
+			}
+		const auto rare = std::count_if(painted.begin(), painted.end(), [](int colour) { return colour >= 250; });
+		Captured svg;
+		ASSERT_TRUE(write_svg(svg.writer, plain_plan("")));
+		const Picture picture = read_picture(svg.taken());
+		EXPECT_EQ(picture.raster_depth, c.depth);
+		EXPECT_EQ(picture.drawn_over, c.drawn_over ? rare : 0);
+		for (size_t i = 0; i < painted.size(); ++i)
+			ASSERT_EQ(picture.cells[i], rgb(PALETTE[static_cast<size_t>(painted[i])])) << "cell " << i;
+	}
+}
+
+struct RegionCase {
+	std::string name;
+	std::vector<std::vector<bool>> wrong;
+};
+
+std::vector<std::vector<bool>> cells_wrong(int rows, int cols, const std::vector<std::pair<int, int>> &cells)
+{
+	std::vector<std::vector<bool>> wrong(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(cols)));
+	for (const auto &[r, c] : cells)
+		wrong[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
+	return wrong;
+}
+
+std::vector<RegionCase> region_cases()
+{
+	std::vector<RegionCase> cases = {
+	    // Two digits two apart, in a row, a column and a diagonal, are one
+	    // region; three apart, two. So are two runs a cell apart in a row.
+	    {"two_apart", cells_wrong(9, 9, {{0, 0}, {0, 2}, {4, 4}, {6, 4}, {2, 7}, {4, 5}})},
+	    {"three_apart", cells_wrong(9, 9, {{0, 0}, {0, 3}, {4, 4}, {7, 4}, {1, 8}, {4, 5}})},
+	    {"runs_in_a_row", cells_wrong(1, 20, {{0, 0}, {0, 1}, {0, 3}, {0, 4}, {0, 7}, {0, 8}, {0, 12}})},
+	    // A row's last digit and the next row's first are a grid apart.
+	    {"row_ends", cells_wrong(3, 600, {{0, 599}, {1, 0}, {2, 598}})},
+	    // Two regions that a digit further down joins: the first stays first,
+	    // and the box takes in both arms.
+	    {"joined_below", cells_wrong(5, 30, {{0, 20}, {1, 3}, {2, 8}, {3, 13}, {4, 18}})},
+	    // A run two rows down that reaches back past the start of the one above.
+	    {"reaching_back", cells_wrong(5, 30, {{0, 10}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}})},
+	    {"one_cell", cells_wrong(1, 1, {{0, 0}})},
+	    {"none", cells_wrong(4, 4, {})},
+	};
+	// As many regions as the list names, one more and two more: single
+	// digits three apart.
+	for (int regions : {REGIONS_LISTED, REGIONS_LISTED + 1, REGIONS_LISTED + 2}) {
+		std::vector<std::pair<int, int>> cells;
+		for (int i = 0; i < regions; ++i)
+			cells.push_back({1, 3 * i});
+		cases.push_back({std::to_string(regions) + "_regions", cells_wrong(3, 3 * regions, cells)});
+	}
+	std::mt19937 rng(11);
+	for (int share : {2, 20, 100, 500}) {
+		for (const auto &[rows, cols] : {std::pair{GRID_MAX, GRID_MAX}, std::pair{1, GRID_MAX}, std::pair{GRID_MAX, 2},
+		                                  std::pair{37, 91}}) {
+			std::bernoulli_distribution is_wrong(share / 1000.0);
+			std::vector<std::vector<bool>> wrong = cells_wrong(rows, cols, {});
+			for (auto &row : wrong)
+				for (size_t c = 0; c < row.size(); ++c)
+					row[c] = is_wrong(rng);
+			cases.push_back(
+			    {"random_" + std::to_string(share) + "_in_1000_" + std::to_string(rows) + "x" + std::to_string(cols),
+			     wrong});
+		}
+	}
+	return cases;
+}
+
+TEST(Picture, RegionsAreTheWrongDigitsWithinReachOfEachOther)
+{
+	for (const RegionCase &c : region_cases()) {
+		SCOPED_TRACE(c.name);
+		row_count = static_cast<int>(c.wrong.size());
+		col_count = static_cast<int>(c.wrong[0].size());
+		forget_wrong_digits();
+		for (int r = 0; r < row_count; ++r)
+			for (int col = 0; col < col_count; ++col)
+				if (c.wrong[static_cast<size_t>(r)][static_cast<size_t>(col)])
+					add_wrong_digit(r, col);
+		const wrong_digits found = gathered_wrong_digits();
+		const std::vector<Region> expected = wrong_digit_regions(c.wrong);
+		ASSERT_EQ(found.region_count, static_cast<int>(expected.size()));
+		int wrong = 0;
+		for (const Region &region : expected)
+			wrong += region.count;
+		EXPECT_EQ(found.count, wrong);
+		if (!expected.empty()) {
+			EXPECT_EQ(found.first.row, expected[0].first_row);
+			EXPECT_EQ(found.first.col, expected[0].first_col);
+		}
+		// The list: what a region is, a line for each of the first regions,
+		// and how many more there are.
+		const size_t listed = std::min(expected.size(), size_t{REGIONS_LISTED});
+		const size_t more = expected.size() - listed;
+		ASSERT_EQ(static_cast<size_t>(found.line_count), expected.empty() ? 0 : 1 + listed + (more > 0));
+		if (more > 0) {
+			EXPECT_EQ(std::string(found.lines[found.line_count - 1]),
+			          "and " + std::to_string(more) + " more region" + (more == 1 ? "" : "s"));
+		}
+		// Each listed region of more than one digit says how many it holds.
+		for (size_t i = 0; i < expected.size() && i < size_t{REGIONS_LISTED}; ++i) {
+			const std::string line = found.lines[i + 1];
+			if (expected[i].count > 1) {
+				EXPECT_EQ(line.substr(line.rfind(": ") + 2), std::to_string(expected[i].count) + " wrong digits");
+			}
+		}
+		ASSERT_EQ(found.framed_count, std::min(found.region_count, REGIONS_FRAMED));
+		for (int i = 0; i < found.framed_count; ++i) {
+			const cell_box &box = found.framed[i];
+			const Region &want = expected[static_cast<size_t>(i)];
+			ASSERT_TRUE(box.row == want.row && box.col == want.col && box.rows == want.rows && box.cols == want.cols)
+			    << "region " << i << " is " << box.rows << " x " << box.cols << " at " << box.row << ", " << box.col
+			    << ", not " << want.rows << " x " << want.cols << " at " << want.row << ", " << want.col;
+		}
+	}
+}
+
+// What a base64 writer hands on of the bytes, given it in pieces of the sizes
+// that the generator picks.
+template <typename Pieces> std::string base64_of(const std::string &bytes, Pieces next_piece)
+{
+	Captured text;
+	byte_writer encoder{};
+	start_base64_writer(encoder, text.writer);
+	for (size_t at = 0; at < bytes.size();) {
+		const size_t piece = std::min(bytes.size() - at, next_piece());
+		put_bytes(encoder, bytes.data() + at, piece);
+		at += piece;
+	}
+	EXPECT_TRUE(end_writer(encoder));
+	return text.taken();
 }
 
 std::string base64_of(const std::string &bytes)
 {
-	char *text = nullptr;
-	size_t size = 0;
-	FILE *stream = open_memstream(&text, &size);
-	const bool written = write_base64(stream, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-	fclose(stream);
-	std::string encoded(text, size);
-	free(text);
-	EXPECT_TRUE(written);
-	return encoded;
+	return base64_of(bytes, [&] { return bytes.size(); });
 }
 
-// A last group of one, two and three bytes, as RFC 4648 gives them, and
-// lengths around the edge of the buffer that the text is written from.
+// A last group of one, two and three bytes, as RFC 4648 gives them, in one
+// piece and a byte at a time; and lengths around the edge of the buffer
+// that the text is handed on from, in pieces of random sizes that split
+// groups anywhere, and encoded twice over, as a picture in the page holds
+// its raster.
 TEST(Picture, Base64AtEveryPaddingAndBufferEdge)
 {
 	const std::pair<std::string, std::string> vectors[] = {
 	    {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
 	    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\0", 3), "//4A"},
 	};
-	for (const auto &[bytes, text] : vectors)
+	for (const auto &[bytes, text] : vectors) {
 		EXPECT_EQ(base64_of(bytes), text) << bytes;
+		EXPECT_EQ(base64_of(bytes, [] { return size_t{1}; }), text) << bytes;
+	}
 	std::mt19937 rng(5);
+	std::uniform_int_distribution<size_t> piece(1, 700);
 	for (size_t len : {BASE64_BUFFER_BYTES - 1, BASE64_BUFFER_BYTES, BASE64_BUFFER_BYTES + 1, BASE64_BUFFER_BYTES + 2,
 	                   2 * BASE64_BUFFER_BYTES, 2 * BASE64_BUFFER_BYTES + 1}) {
 		std::string bytes(len, '\0');
 		for (char &ch : bytes)
 			ch = static_cast<char>(rng());
-		const std::string text = base64_of(bytes);
+		const std::string text = base64_of(bytes, [&] { return piece(rng); });
 		EXPECT_EQ(text.size(), (len + 2) / 3 * 4) << len;
 		EXPECT_EQ(decode_base64(text), bytes) << len;
+
+		Captured twice;
+		byte_writer outer{};
+		byte_writer inner{};
+		start_base64_writer(outer, twice.writer);
+		start_base64_writer(inner, outer);
+		put_text(outer, "<");
+		put_bytes(inner, bytes.data(), bytes.size());
+		EXPECT_TRUE(end_writer(inner));
+		put_text(outer, ">");
+		EXPECT_TRUE(end_writer(outer));
+		EXPECT_EQ(decode_base64(twice.taken()), "<" + text + ">") << len;
 	}
 }
 
-using Bytes = std::vector<unsigned char>;
-
-// zlib's own reading of a stream, which must be whole and hold exactly the
-// bytes expected.
-void expect_inflates_to(const Bytes &stream, const Bytes &expected)
+// A piece too long to format is no piece cut short: the writer fails, and
+// takes nothing more.
+TEST(Picture, WriterRefusesWhatItCannotFormat)
 {
-	Bytes out(expected.size() + 1);
-	uLongf out_len = static_cast<uLongf>(out.size());
-	ASSERT_EQ(uncompress(out.data(), &out_len, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
-	out.resize(out_len);
-	EXPECT_TRUE(out == expected) << "the stream inflates to other bytes";
-}
-
-Bytes compressed(const Bytes &bytes)
-{
-	Bytes out(zlib_bound(bytes.size()));
-	out.resize(zlib_compress(bytes.data(), bytes.size(), out.data()));
-	return out;
-}
-
-Bytes random_bytes(size_t len, unsigned values, unsigned seed)
-{
-	std::mt19937 rng(seed);
-	std::uniform_int_distribution<unsigned> value(0, values - 1);
-	Bytes bytes(len);
-	for (unsigned char &b : bytes)
-		b = static_cast<unsigned char>(value(rng));
-	return bytes;
-}
-
-Bytes run_of(size_t len, unsigned char value)
-{
-	return Bytes(len, value);
-}
-
-Bytes joined(std::initializer_list<Bytes> parts)
-{
-	Bytes all;
-	for (const Bytes &part : parts)
-		all.insert(all.end(), part.begin(), part.end());
-	return all;
-}
-
-// Each of the byte values given, count times, in a random order.
-Bytes shuffled_values(const std::vector<unsigned> &values, const std::vector<size_t> &counts, unsigned seed)
-{
-	Bytes bytes;
-	for (size_t i = 0; i < values.size(); ++i)
-		bytes.insert(bytes.end(), counts[i], static_cast<unsigned char>(values[i]));
-	std::shuffle(bytes.begin(), bytes.end(), std::mt19937(seed));
-	return bytes;
-}
-
-std::vector<unsigned> span_of_values(unsigned first, unsigned count)
-{
-	std::vector<unsigned> values;
-	for (unsigned v = first; v < first + count; ++v)
-		values.push_back(v);
-	return values;
-}
-
-// Symbols whose counts grow as the Fibonacci numbers: a Huffman code of
-// them, left alone, would be deeper than the 15 bits that deflate allows.
-Bytes fibonacci_counts(unsigned symbols)
-{
-	std::vector<size_t> counts = {1, 1};
-	while (counts.size() < symbols)
-		counts.push_back(counts[counts.size() - 1] + counts[counts.size() - 2]);
-	return shuffled_values(span_of_values(0, symbols), counts, 7);
-}
-
-// Byte values 0 and gap, alike often: the code lengths between them are a
-// run of gap - 1 zeros, which the header sends in its repeat codes.
-Bytes values_apart(unsigned gap)
-{
-	return shuffled_values({0, gap}, {500, 500}, gap);
-}
-
-// The first count byte values alike often: a run of equal code lengths.
-Bytes values_alike(unsigned count)
-{
-	return shuffled_values(span_of_values(0, count), std::vector<size_t>(count, 64), count);
-}
-
-constexpr size_t WINDOW = 32768;
-constexpr size_t MATCH_LONGEST = 258;
-
-// The size of a zlib stream that keeps len bytes as they stand, in blocks of
-// BLOCK_SYMBOLS bytes, each kept in pieces of STORED_BLOCK_MAX: the most that
-// bytes no match or code shortens may take.
-size_t stored_size(size_t len)
-{
-	size_t pieces = 0;
-	for (size_t left = len; left > 0;) {
-		const size_t block = std::min(left, size_t{BLOCK_SYMBOLS});
-		pieces += (block + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
-		left -= block;
-	}
-	return len + STORED_HEADER * pieces + 6;
-}
-
-// A random chunk, random bytes, then the chunk again from distance back.
-Bytes repeat_at(size_t distance, size_t chunk)
-{
-	const Bytes first = random_bytes(chunk, 256, 11);
-	return joined({first, random_bytes(distance - chunk, 256, 12), first});
-}
-
-// A random chunk of period bytes over and over: matches at that distance,
-// as long as they come.
-Bytes periodic(size_t period, size_t len)
-{
-	const Bytes chunk = random_bytes(period, 256, static_cast<unsigned>(period));
-	Bytes bytes;
-	while (bytes.size() < len)
-		bytes.push_back(chunk[bytes.size() % period]);
-	return bytes;
-}
-
-// Short chunks of rare bytes, each met again a little later, among runs of a
-// common one: matches of every length from the shortest on, at short
-// distances, that cost less than their literals.
-Bytes short_repeats()
-{
-	Bytes bytes;
-	for (unsigned len = 3; len <= 40; ++len) {
-		Bytes chunk = random_bytes(len, 255, len);
-		for (unsigned char &b : chunk)
-			++b;
-		bytes = joined({bytes, chunk, run_of(len % 7, 0), chunk, run_of(5, 0)});
-	}
-	return bytes;
-}
-
-struct DeflateCase {
-	std::string name;
-	Bytes bytes;
-	size_t most;  // the stream's most bytes, or 0 where only zlib_bound holds it
-};
-
-// Around every edge of the encoder: no bytes and fewer than a match; runs
-// and repeats at the longest match and past it; chunks repeated at the
-// distances where a distance code starts or ends, and matches of lengths
-// from the shortest on; a repeat at the window's far edge and one byte
-// beyond it; incompressible bytes around a stored block's size and a block's
-// count of symbols, which then stay stored; two colours in no order around a
-// block's count of symbols, and four, which literals of a bit or two each
-// suit best; Huffman codes that must be held to 15 bits; and the runs of zero
-// and of equal code lengths that the block header's repeat codes send.
-std::vector<DeflateCase> deflate_cases()
-{
-	std::vector<DeflateCase> cases = {
-	    {"empty", {}, 16},
-	    {"one_byte", {7}, 16},
-	    {"two_bytes", {7, 7}, 16},
-	    {"three_alike", {7, 7, 7}, 16},
-	    {"every_value_once", shuffled_values(span_of_values(0, 256), std::vector<size_t>(256, 1), 3), 0},
-	};
-	const size_t run_lengths[] = {3, 4, 257, 258, 259, 260, 261, 516, 517, 518, 100000};
-	for (size_t len : run_lengths)
-		cases.push_back({"run_" + std::to_string(len), run_of(len, 0), 24 + len / 100});
-	for (size_t chunk : {MATCH_LONGEST - 1, MATCH_LONGEST, MATCH_LONGEST + 1, MATCH_LONGEST + 3})
-		cases.push_back({"repeat_" + std::to_string(chunk), repeat_at(1000, chunk), 0});
-	// A repeating chunk costs little more than its first period.
-	const size_t periods[] = {1, 2, 3, 4, 5, 255, 256, 257, 4097, 24577};
-	for (size_t period : periods)
-		cases.push_back({"period_" + std::to_string(period), periodic(period, 3 * period + 2000),
-		                 period * 17 / 16 + 80});
-	cases.push_back({"short_repeats", short_repeats(), 0});
-	cases.push_back({"repeat_at_window_edge", repeat_at(WINDOW, MATCH_LONGEST), 0});
-	cases.push_back({"repeat_past_window_edge", repeat_at(WINDOW + 1, MATCH_LONGEST), 0});
-	for (size_t len : {STORED_BLOCK_MAX - 1, STORED_BLOCK_MAX, STORED_BLOCK_MAX + 1, size_t{BLOCK_SYMBOLS},
-	                   size_t{BLOCK_SYMBOLS} + 1, 2 * size_t{BLOCK_SYMBOLS} + 1})
-		cases.push_back({"incompressible_" + std::to_string(len), random_bytes(len, 256, static_cast<unsigned>(len)),
-		                 stored_size(len)});
-	for (size_t len : {size_t{BLOCK_SYMBOLS} - 1, size_t{BLOCK_SYMBOLS}, size_t{BLOCK_SYMBOLS} + 1,
-	                   2 * size_t{BLOCK_SYMBOLS}})
-		cases.push_back({"two_colours_" + std::to_string(len), random_bytes(len, 2, static_cast<unsigned>(len)),
-		                 len / 5});
-	// Four colours in no order, as the raster of an answer that breaks nearly
-	// every digit: little more than their two bits each, which matches that
-	// cost more than their literals would spoil.
-	const size_t raster = size_t{GRID_MAX} * (GRID_MAX + 1);
-	cases.push_back({"four_colours", random_bytes(raster, 4, 9), raster * 23 / 80});
-	cases.push_back({"deeper_than_15_bits", fibonacci_counts(26), 0});
-	for (unsigned gap : {1u, 2u, 3u, 4u, 10u, 11u, 12u, 138u, 139u, 140u, 149u, 150u, 255u})
-		cases.push_back({"values_apart_" + std::to_string(gap), values_apart(gap), 0});
-	for (unsigned count : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 16u, 255u, 256u})
-		cases.push_back({"values_alike_" + std::to_string(count), values_alike(count), 0});
-	return cases;
-}
-
-TEST(Deflate, InflatesToItsBytesAroundEveryEdge)
-{
-	for (const DeflateCase &c : deflate_cases()) {
-		SCOPED_TRACE(c.name);
-		const Bytes stream = compressed(c.bytes);
-		EXPECT_LE(stream.size(), zlib_bound(c.bytes.size()));
-		if (c.most != 0) {
-			EXPECT_LE(stream.size(), c.most);
-		}
-		expect_inflates_to(stream, c.bytes);
-	}
-}
-
-// A chunk met again at the window's far edge is sent as a match, not again
-// as its bytes; one byte further back, it cannot be. The bytes around it are
-// incompressible: without the match they are kept as they stand, and with
-// it they take a Huffman code of a little more than 8 bits each.
-TEST(Deflate, MatchesReachTheWindowsFarEdge)
-{
-	const size_t alone = compressed(random_bytes(WINDOW, 256, 12)).size();
-	const size_t with_repeat = compressed(repeat_at(WINDOW, MATCH_LONGEST)).size();
-	EXPECT_LT(with_repeat, alone + MATCH_LONGEST / 2) << "the repeat was not found";
-	const size_t past_edge = compressed(repeat_at(WINDOW + 1, MATCH_LONGEST)).size();
-	EXPECT_GE(past_edge, alone + MATCH_LONGEST) << "a repeat beyond the window cannot be a match";
-}
-
-// The raster of a random answer: two colours in no order, a filter byte a
-// row. Literals of one or two bits each keep its picture small.
-TEST(Deflate, RandomMarksTakeLittleMoreThanABitEach)
-{
-	Bytes raster;
-	const Bytes marks = random_bytes(size_t{GRID_MAX} * GRID_MAX, 2, 5);
-	for (int row = 0; row < GRID_MAX; ++row) {
-		raster.push_back(0);
-		raster.insert(raster.end(), marks.begin() + row * GRID_MAX, marks.begin() + (row + 1) * GRID_MAX);
-	}
-	const Bytes stream = compressed(raster);
-	EXPECT_LE(stream.size(), raster.size() * 16 / 10 / 8);
-	expect_inflates_to(stream, raster);
+	Captured out;
+	put_text(out.writer, "<a/>");
+	put_format(out.writer, "<b>%s</b>", std::string(5000, 'x').c_str());
+	put_text(out.writer, "<c/>");
+	EXPECT_FALSE(end_writer(out.writer));
+	fflush(out.stream);
+	EXPECT_EQ(std::string(out.text, out.size), "<a/>");
 }
 
 struct Folder {
@@ -385,6 +426,60 @@ Picture judged_picture(const Folder &folder, verdict_class verdict, const char *
 	if (refused != nullptr)
 		throw PictureError(refused);
 	return read_picture(read_file(folder.path("judge.svg")));
+}
+
+// What the marks around a cell count to, as the tests count them.
+char counted(int row, int col)
+{
+	int marks = 0;
+	for (int r = std::max(0, row - 1); r <= std::min(row_count - 1, row + 1); ++r)
+		for (int c = std::max(0, col - 1); c <= std::min(col_count - 1, col + 1); ++c)
+			marks += mark_grid[r][c] == MARKED;
+	return static_cast<char>('0' + marks);
+}
+
+// Both pictures of an answer with three marks flipped far apart, each a
+// region of nine wrong digits, and one digit of the puzzle changed, a region
+// of one: every cell in its key's colour, a right one in a row of wrong ones
+// too, and the regions listed in reading order, the single digit with its
+// digit and what the marks count to.
+TEST(Picture, RowsWithWrongDigitsShowEveryCell)
+{
+	set_random_pair(GRID_MAX, GRID_MAX, 8);
+	for (const auto &[r, c] : {std::pair{40, 300}, std::pair{250, 20}, std::pair{560, 580}})
+		mark_grid[r][c] = mark_grid[r][c] == MARKED ? UNMARKED : MARKED;
+	count_grid[400][10] = count_grid[400][10] == '9' ? '8' : count_grid[400][10] + 1;
+	std::vector<std::vector<bool>> wrong(GRID_MAX, std::vector<bool>(GRID_MAX));
+	for (int r = 0; r < GRID_MAX; ++r)
+		for (int c = 0; c < GRID_MAX; ++c)
+			wrong[static_cast<size_t>(r)][static_cast<size_t>(c)] = counted(r, c) != count_grid[r][c];
+	const std::vector<Region> regions = wrong_digit_regions(wrong);
+	ASSERT_EQ(regions.size(), 4u);
+	std::vector<std::string> lines = {region_words()};
+	for (const Region &region : regions)
+		lines.push_back(region_line(region, static_cast<char>(count_grid[region.row][region.col]),
+		                            counted(region.row, region.col)));
+	Folder folder;
+	for (const bool output : {true, false}) {
+		SCOPED_TRACE(output ? "output picture" : "input picture");
+		const char *name = output ? "judge.svg" : "testcase.svg";
+		const char *refused = (output ? draw_judge_image : draw_testcase_image)(folder.dir.path.c_str(), name,
+		                                                                      VERDICT_WRONG_COUNT, "Wrong count");
+		ASSERT_EQ(refused, nullptr);
+		const Picture picture = read_picture(read_file(folder.path(name)));
+		EXPECT_EQ(picture.fault_lines, lines);
+		EXPECT_EQ(picture.markers.size(), regions.size());
+		for (int r = 0; r < GRID_MAX; ++r)
+			for (int c = 0; c < GRID_MAX; ++c) {
+				const bool marked = mark_grid[r][c] == MARKED;
+				std::string key = marked ? "key-mark" : output ? "key-blank" : "key-digit-";
+				if (wrong[static_cast<size_t>(r)][static_cast<size_t>(c)])
+					key = marked ? "key-wrong-mark" : "key-wrong";
+				else if (!marked && !output)
+					key += static_cast<char>(count_grid[r][c]);
+				ASSERT_EQ(picture.cell(r, c), picture.keys.at(key)) << "cell " << r << ", " << c << ": " << key;
+			}
+	}
 }
 
 struct Grid {

@@ -1379,7 +1379,7 @@ TEST(DataCheck, WrongCalls)
 }
 
 // A page that cannot be put in place is a failure of its own, and leaves
-// nothing in the package or beside it, or where its pictures were drawn.
+// nothing in the package or beside it, or where temporary files go.
 TEST(DataCheck, PageThatCannotBeWritten)
 {
 	TempDir root;
@@ -1401,25 +1401,139 @@ TEST(DataCheck, PageThatCannotBeWritten)
 		                                  "/dev/null", &env);
 		EXPECT_EQ(exit_code(run), 2);
 		EXPECT_EQ(run.err, c.says + "\n");
+		EXPECT_EQ(run.out, "") << "the page is refused before any case is checked";
 		size_t files = 0;
 		for (const auto &entry : fs::recursive_directory_iterator(root.path))
 			files += entry.is_regular_file();
 		EXPECT_EQ(files, good_package(LEGACY_YAML).size());
 		EXPECT_TRUE(fs::is_empty(temporary.path)) << c.page;
 	}
-	// Without a folder to draw its pictures in, there is no page.
+	// Each picture is drawn straight into the page, which needs no folder for
+	// temporary files.
 	const std::vector<std::string> no_room = {"PATH=/usr/bin:/bin", "TMPDIR=" + root.path + "/no-such-folder"};
 	const RunResult run = run_program(program("gridcheck-data-check"),
 	                                  {"gridcheck-data-check", pkg, "--html", root.path + "/data.html"}, "/dev/null",
 	                                  &no_room);
-	EXPECT_EQ(exit_code(run), 2);
-	EXPECT_EQ(run.err, "Error: Can't write the page " + root.path +
-	                       "/data.html: no folder for its pictures: No such file or directory\n");
-	EXPECT_FALSE(fs::exists(root.path + "/data.html"));
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(run.err, "");
+	EXPECT_NE(read_file(root.path + "/data.html").find("src=\"data:image/svg+xml;base64,"), std::string::npos);
+}
+
+// The page's name is the caller's: a link that stands there is replaced by
+// the page, and what it leads to is left as it was.
+TEST(DataCheck, PageReplacesALinkAtItsName)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", good_package(LEGACY_YAML));
+	const std::string target = root.path + "/precious.txt";
+	write_file(target, "not the page\n");
+	const std::string page = root.path + "/data.html";
+	fs::create_symlink(target, page);
+	const RunResult run =
+	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	EXPECT_EQ(exit_code(run), 0) << run.err;
+	EXPECT_EQ(read_file(target), "not the page\n");
+	EXPECT_FALSE(fs::is_symlink(page));
+	EXPECT_EQ(read_file(page).rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// A data check killed on its way leaves nothing behind: nothing where
+// temporary files go, nothing beside the page, and the old page as it was,
+// which is only replaced at the end. The run is long, the same large case
+// two thousand times over, and is killed once it is under way, a little
+// after it has made the file that its rows go to.
+TEST(DataCheck, KilledOnItsWayLeavesNothing)
+{
+	TempDir root;
+	TempDir temporary;
+	const std::string secret = root.path + "/pkg/data/secret";
+	fs::create_directories(secret);
+	write_file(root.path + "/pkg/problem.yaml", LEGACY_YAML);
+	ASSERT_EQ(exit_code(generate({"600", "600", "--seed", "1", "--answer", secret + "/0.ans"},
+	                             program("gridcheck-generator"), secret + "/0.in")),
+	          0);
+	for (int i = 1; i < 2000; ++i)
+		for (const char *extension : {".in", ".ans"})
+			fs::create_hard_link(secret + "/0" + extension, secret + "/" + std::to_string(i) + extension);
+	const std::string site = root.path + "/site";
+	fs::create_directory(site);
+	const std::string page = site + "/data.html";
+	write_file(page, "the old page\n");
+	struct stat before {};
+	ASSERT_EQ(stat(page.c_str(), &before), 0);
+	const char *script = R"("$0" "$1" --html "$2" >/dev/null & pid=$!
+until ls -l /proc/$pid/fd 2>/dev/null | grep -q '(deleted)' || ! kill -0 $pid 2>/dev/null; do sleep 0.01; done
+sleep 0.2
+kill -KILL $pid
+wait $pid
+echo $?)";
+	const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TMPDIR=" + temporary.path};
+	const RunResult run = run_program(
+	    "/bin/sh", {"sh", "-c", script, program("gridcheck-data-check"), root.path + "/pkg", page}, "/dev/null", &env);
+	EXPECT_EQ(run.out, "137\n") << "the data check was not killed on its way: " << run.err;
+	EXPECT_TRUE(fs::is_empty(temporary.path));
+	EXPECT_EQ(read_file(page), "the old page\n");
+	struct stat after {};
+	ASSERT_EQ(stat(page.c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(std::distance(fs::directory_iterator(site), fs::directory_iterator()), 1);
+}
+
+// The page's marks for the cases at fault, pinned: an index at its head
+// lists each, in order, as a link to its row and what is at fault in it;
+// each row says whether it has a fault, and its faulty verdicts are of the
+// class that shows them, in the pictures' colour of a wrong digit; a row
+// without a fault has none of these.
+TEST(DataCheck, PageMarksEveryFault)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", with(good_package(LEGACY_YAML), {{"data/secret/a.in", "2 03\n121\n121\n"},
+	                                                             {"data/secret/group1/b.ans", "X..X\n.X..\n....\n"},
+	                                                             {"data/secret/group1/c.in", PUZZLE}}));
+	const std::string page = root.path + "/data.html";
+	const RunResult run =
+	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	EXPECT_EQ(exit_code(run), 1) << run.err;
+	const std::string html = read_file(page);
+	const std::string index = "<h2>Cases at fault</h2>\n<ul id=\"faults\">\n"
+	                          "<li><a href=\"#case-2\">secret/a</a>: input invalid</li>\n"
+	                          "<li><a href=\"#case-3\">secret/group1/b</a>: answer rejected</li>\n"
+	                          "<li><a href=\"#case-4\">secret/group1/c</a>: answer missing</li>\n</ul>\n";
+	const size_t listed = html.find(index);
+	ASSERT_NE(listed, std::string::npos) << html.substr(0, 3000);
+	EXPECT_LT(listed, html.find("<table id=\"cases\">"));
+	const std::pair<int, std::vector<std::string>> rows[] = {
+	    {1, {"<tr class=\"case\" id=\"case-1\" data-fault=\"no\">", "<td class=\"input\">", "<td class=\"answer\">"}},
+	    {2, {"<tr class=\"case\" id=\"case-2\" data-fault=\"yes\">", "<td class=\"input fault\">",
+	         "<td class=\"answer\">"}},
+	    {3, {"<tr class=\"case\" id=\"case-3\" data-fault=\"yes\">", "<td class=\"input\">",
+	         "<td class=\"answer fault\">"}},
+	    {4, {"<tr class=\"case\" id=\"case-4\" data-fault=\"yes\">", "<td class=\"input\">",
+	         "<td class=\"answer fault\">"}},
+	};
+	for (const auto &[number, marks] : rows) {
+		const size_t start = html.find("<tr class=\"case\" id=\"case-" + std::to_string(number) + "\"");
+		ASSERT_NE(start, std::string::npos) << number;
+		const std::string row = html.substr(start, html.find("</tr>", start) - start);
+		for (const std::string &mark : marks)
+			EXPECT_NE(row.find(mark), std::string::npos) << "row " << number << " has no " << mark;
+	}
+	// The fault's colour is the one that the rejected case's picture gives a wrong digit.
+	const std::string uri = "src=\"data:image/svg+xml;base64,";
+	const size_t third = html.find(uri, html.find("id=\"case-3\""));
+	ASSERT_NE(third, std::string::npos);
+	const std::string svg = decode_base64(html.substr(third + uri.size(), html.find('"', third + uri.size()) - third - uri.size()));
+	const Picture picture = read_picture(svg);
+	ASSERT_EQ(picture.keys.count("key-wrong"), 1u);
+	const Rgb wrong = picture.keys.at("key-wrong");
+	char colour[8];
+	snprintf(colour, sizeof colour, "#%02x%02x%02x", wrong.red, wrong.green, wrong.blue);
+	EXPECT_NE(html.find(std::string("td.fault { background: ") + colour + "; }"), std::string::npos);
+	EXPECT_NE(html.find(std::string("border-left: 0.6em solid ") + colour + "; }"), std::string::npos);
 }
 
 // Each case's picture on the page is titled by its own verdict line, as the
-// visualizer titles it, and is drawn where nothing is left of it afterwards.
+// visualizer titles it, and leaves nothing where temporary files go.
 TEST(DataCheck, PicturesTitledByTheirVerdicts)
 {
 	TempDir root;

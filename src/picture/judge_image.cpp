@@ -1,6 +1,6 @@
 // The output visualizer's picture: the grid with the team's marks, every
-// digit that they break marked and the first few listed, the verdict's cell
-// outlined, and the verdict line as its title; a malformed output is shown as
+// digit that they put wrong shown, each region of them framed and the first
+// few listed, the verdict's digit outlined, and the verdict line as its title; a malformed output is shown as
 // far as it was read, its line at fault and the cell where that line goes
 // wrong outlined.
 #include <cstring>
@@ -11,40 +11,39 @@ namespace picture {
 
 // A cell's colour says whether it is marked and whether its digit is right;
 // in a malformed output, only whether it was read and marked. Light and dark
-// tell a blank from a mark, grey and red a right digit from a wrong one.
-enum output_colour { SHOWN_BLANK, SHOWN_MARK, WRONG_BLANK, WRONG_MARK, NOT_READ, OUTPUT_COLOURS };
+// tell a blank from a mark, the palette's shared blue and reds a right digit
+// from a wrong one; a grey that is neither is a cell not read.
+constexpr int SHOWN_BLANK = SHARED_COLOURS;
+constexpr int NOT_READ = SHOWN_BLANK + 1;
+constexpr int OUTPUT_COLOURS = NOT_READ + 1;
 
-// In the order of output_colour: an off-white blank, a dark blue mark, a
-// light red blank and a dark red mark where the digit is wrong, and a grey
-// that is neither, for a cell not read.
 static const rgb_colour OUTPUT_PALETTE[OUTPUT_COLOURS] = {
-	{0xf4, 0xf4, 0xf4}, {0x23, 0x3a, 0x5e}, {0xff, 0x9c, 0x9c}, {0xa3, 0x00, 0x1b}, {0xc4, 0xc4, 0xc4},
+	SHARED_PALETTE[COLOUR_MARK], SHARED_PALETTE[COLOUR_WRONG], SHARED_PALETTE[COLOUR_WRONG_MARK],
+	{0xf4, 0xf4, 0xf4},          {0xc4, 0xc4, 0xc4},
 };
 
-static const picture_key JUDGED_KEYS[] = {
+// The blank and the mark, then, where some digit is wrong, the entries that
+// both pictures give wrong digits.
+constexpr int BLANK_AND_MARK_KEYS = 2;
+constexpr int JUDGED_KEY_COUNT = BLANK_AND_MARK_KEYS + WRONG_DIGIT_KEY_COUNT;
+static picture_key judged_keys[JUDGED_KEY_COUNT] = {
 	{"key-blank", SHOWN_BLANK, '\0', "blank"},
-	{"key-mark", SHOWN_MARK, '\0', "mark"},
-	{"key-wrong", WRONG_BLANK, '\0', "wrong digit"},
-	{"key-wrong-mark", WRONG_MARK, '\0', "wrong digit, marked"},
-	{"key-marker", KEY_MARKER, '\0', "around each wrong digit"},
-	{"key-outline", KEY_OUTLINE, '\0', "the verdict's cell"},
-	{"key-note", KEY_NOTE, '1', "small figures: what the marks count to"},
+	{"key-mark", COLOUR_MARK, '\0', "mark"},
 };
-constexpr int JUDGED_KEY_COUNT = sizeof JUDGED_KEYS / sizeof JUDGED_KEYS[0];
-// An accepted answer has no wrong digit and no verdict's cell: its key shows
-// the blank and the mark alone.
-constexpr int ACCEPTED_KEY_COUNT = 2;
+
+static void fill_judged_keys()
+{
+	for (int i = 0; i < WRONG_DIGIT_KEY_COUNT; ++i)
+		judged_keys[BLANK_AND_MARK_KEYS + i] = WRONG_DIGIT_KEYS[i];
+}
 
 static const picture_key UNREAD_KEYS[] = {
 	{"key-blank", SHOWN_BLANK, '\0', "blank"},
-	{"key-mark", SHOWN_MARK, '\0', "mark"},
+	{"key-mark", COLOUR_MARK, '\0', "mark"},
 	{"key-unread", NOT_READ, '\0', "not read"},
 	{"key-outline", KEY_OUTLINE, '\0', "the line at fault, and where it goes wrong"},
 };
 constexpr int UNREAD_KEY_COUNT = sizeof UNREAD_KEYS / sizeof UNREAD_KEYS[0];
-// An output whose rows were all read has no row unread and no line at fault
-// among them.
-constexpr int ALL_READ_KEY_COUNT = 2;
 
 static bool is_team_mark(int row, int col)
 {
@@ -56,19 +55,51 @@ struct judged_grid {
 	wrong_digits wrong;
 };
 
+// A row whose digits are all right, as the check finds most, is painted
+// from its marks alone, without counting any cell's block again.
+static int paint_right_row(int row)
+{
+	// The raster's bytes could alias anything, as far as the compiler knows,
+	// but for these names, and the mark's colour is chosen by arithmetic:
+	// the row is painted many cells at a time.
+	unsigned char *__restrict cells = raster_row(row);
+	const int32_t *__restrict answer = mark_grid[row];
+	const int cols = col_count;
+	int marks = 0;
+	for (int col = 0; col < cols; ++col) {
+		const int32_t marked = answer[col] == MARKED;
+		cells[col] = static_cast<unsigned char>(SHOWN_BLANK + marked * (COLOUR_MARK - SHOWN_BLANK));
+		marks += marked;
+	}
+	return marks;
+}
+
+// A cell's colour by whether its digit is wrong and whether it is marked,
+// looked up rather than branched to: in a row of wrong digits either is as
+// likely as not.
+static const unsigned char JUDGED_COLOURS[2][2] = {{SHOWN_BLANK, COLOUR_MARK}, {COLOUR_WRONG, COLOUR_WRONG_MARK}};
+
+static int paint_row_with_wrong_digits(int row)
+{
+	unsigned char *cells = raster_row(row);
+	int marks = 0;
+	for (int col = 0; col < col_count; ++col) {
+		const int marked = is_team_mark(row, col);
+		const int wrong = cell_is_wrong(row, col);
+		cells[col] = JUDGED_COLOURS[wrong][marked];
+		if (wrong != 0)
+			add_wrong_digit(row, col);
+		marks += marked;
+	}
+	return marks;
+}
+
 static judged_grid paint_judged_cells()
 {
 	int marks = 0;
 	forget_wrong_digits();
 	for (int row = 0; row < row_count; ++row)
-		for (int col = 0; col < col_count; ++col) {
-			const bool marked = is_team_mark(row, col);
-			const bool wrong = cell_is_wrong(row, col);
-			paint_cell(row, col, wrong ? (marked ? WRONG_MARK : WRONG_BLANK) : (marked ? SHOWN_MARK : SHOWN_BLANK));
-			if (wrong)
-				add_wrong_digit(row, col);
-			marks += marked;
-		}
+		marks += row_has_wrong_digit(row) ? paint_row_with_wrong_digits(row) : paint_right_row(row);
 	return {marks, gathered_wrong_digits()};
 }
 
@@ -82,13 +113,15 @@ static bool cell_was_read(int row, int col)
 static int paint_read_cells()
 {
 	int marks = 0;
-	for (int row = 0; row < row_count; ++row)
+	for (int row = 0; row < row_count; ++row) {
+		unsigned char *cells = raster_row(row);
 		for (int col = 0; col < col_count; ++col) {
 			const bool read = cell_was_read(row, col);
 			const bool marked = read && is_team_mark(row, col);
-			paint_cell(row, col, !read ? NOT_READ : marked ? SHOWN_MARK : SHOWN_BLANK);
+			cells[col] = static_cast<unsigned char>(!read ? NOT_READ : marked ? COLOUR_MARK : SHOWN_BLANK);
 			marks += marked;
 		}
+	}
 	return marks;
 }
 
@@ -100,34 +133,34 @@ static cell_block outlined[OUTLINES_MAX];
 
 static void describe_judged(const judged_grid &judged)
 {
-	const int wrong = judged.wrong.count;
-	if (wrong == 0) {
+	if (judged.wrong.count == 0) {
 		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: every digit is right", row_count,
 		         col_count, judged.marks);
 		return;
 	}
-	char marked_words[MARKED_WORDS_MAX];
-	format_marked_words(marked_words, sizeof marked_words, judged.wrong);
-	snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: %d digit%s wrong%s", row_count,
-	         col_count, judged.marks, wrong, wrong == 1 ? "" : "s", marked_words);
+	char wrong_words[WRONG_WORDS_MAX];
+	format_wrong_words(wrong_words, sizeof wrong_words, judged.wrong);
+	snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: %s", row_count, col_count,
+	         judged.marks, wrong_words);
 }
 
 static picture_plan judged_plan(verdict_class verdict, const judged_grid &judged)
 {
 	describe_judged(judged);
+	fill_judged_keys();
 	const bool accepted = verdict == VERDICT_ACCEPTED;
 	if (!accepted)
-		outlined[0] = {"verdict-cell", judged.wrong.marked[0].row, judged.wrong.marked[0].col, 1, 1};
+		outlined[0] = {"verdict-cell", {judged.wrong.first.row, judged.wrong.first.col, 1, 1}};
 	return {OUTPUT_PALETTE,
 	        OUTPUT_COLOURS,
-	        JUDGED_KEYS,
-	        accepted ? ACCEPTED_KEY_COUNT : JUDGED_KEY_COUNT,
+	        judged_keys,
+	        accepted ? BLANK_AND_MARK_KEYS : JUDGED_KEY_COUNT,
 	        title_text,
 	        subtitle_text,
 	        judged.wrong.lines,
 	        judged.wrong.line_count,
-	        judged.wrong.marked,
-	        judged.wrong.marked_count,
+	        judged.wrong.framed,
+	        judged.wrong.framed_count,
 	        outlined,
 	        accepted ? 0 : 1,
 	        wrong_count_note};
@@ -171,14 +204,14 @@ static picture_plan malformed_plan(int marks)
 	int outlines = 0;
 	if (!all_read) {
 		describe_fault_line();
-		outlined[outlines++] = {"fault-line", answer_rows_read, 0, 1, col_count};
+		outlined[outlines++] = {"fault-line", {answer_rows_read, 0, 1, col_count}};
 		if (row_fault_col != LINE_MISSING)
-			outlined[outlines++] = {"fault-cell", answer_rows_read, row_fault_col, 1, 1};
+			outlined[outlines++] = {"fault-cell", {answer_rows_read, row_fault_col, 1, 1}};
 	}
 	return {OUTPUT_PALETTE,
 	        OUTPUT_COLOURS,
 	        UNREAD_KEYS,
-	        all_read ? ALL_READ_KEY_COUNT : UNREAD_KEY_COUNT,
+	        all_read ? BLANK_AND_MARK_KEYS : UNREAD_KEY_COUNT,
 	        title_text,
 	        subtitle_text,
 	        ROW_FAULT_LINES,

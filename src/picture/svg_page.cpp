@@ -66,12 +66,10 @@ constexpr int RING_RADIUS = 14;
 static const char OUTLINE_DARK[] = "#000000";
 static const char OUTLINE_BRIGHT[] = "#ffd400";
 
-// A fault's marker is a square frame around its cell as the outline is,
-// bright in a colour of its own: around a small cell it frames the cell's
-// block, the cells its digit counts. Where markers crowd, each would hide the
-// cells that the next one frames, so the cells inside every frame are drawn
-// again over them all, from the raster itself: a cluster of faults shows
-// whole inside one outline.
+// A marker is a frame around a box of cells, a region of wrong digits, as the
+// outline is, bright in a colour of its own. Where markers crowd, each would
+// hide the cells that the next one frames, so the cells inside every frame
+// are drawn again over them all: every region shows whole inside its frame.
 static const char MARKER_BRIGHT[] = "#00e0ff";
 
 // The rows' and the columns' numbers, from 1 as the verdict counts lines and
@@ -202,9 +200,9 @@ static int key_group_width(const picture_plan &plan, int first)
 	return width;
 }
 
-static void write_colour(FILE *stream, const rgb_colour &colour)
+static void write_colour(byte_writer &out, const rgb_colour &colour)
 {
-	fprintf(stream, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+	put_format(out, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
 }
 
 static bool takes_light_ink(const rgb_colour &colour)
@@ -213,62 +211,62 @@ static bool takes_light_ink(const rgb_colour &colour)
 	return luminance < LIGHT_INK_BELOW;
 }
 
-static void write_outline_rect(FILE *stream, int x, int y, int width, int height, const char *bright)
+static void write_outline_rect(byte_writer &out, int x, int y, int width, int height, const char *bright)
 {
-	fprintf(stream, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y,
-	        width, height, OUTLINE_DARK, OUTLINE_DARK_WIDTH);
-	fprintf(stream, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y,
-	        width, height, bright, OUTLINE_BRIGHT_WIDTH);
+	put_format(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y,
+	           width, height, OUTLINE_DARK, OUTLINE_DARK_WIDTH);
+	put_format(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y,
+	           width, height, bright, OUTLINE_BRIGHT_WIDTH);
 }
 
-static void write_note_swatch(FILE *stream, const picture_key &key, int x, int y)
+static void write_note_swatch(byte_writer &out, const picture_key &key, int x, int y)
 {
-	fprintf(stream, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"%s\" "
-	        "stroke-width=\"1\"/>\n",
-	        key.id, x, y, SWATCH, SWATCH, BACKGROUND, FRAME_COLOUR);
-	fprintf(stream, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"end\" fill=\"%s\">%c</text>\n",
-	        x + SWATCH - NOTE_INSET, y + SWATCH - NOTE_INSET, KEY_NOTE_SIZE, DARK_INK, key.digit);
+	put_format(out, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\" stroke=\"%s\" "
+	           "stroke-width=\"1\"/>\n",
+	           key.id, x, y, SWATCH, SWATCH, BACKGROUND, FRAME_COLOUR);
+	put_format(out, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"end\" fill=\"%s\">%c</text>\n",
+	           x + SWATCH - NOTE_INSET, y + SWATCH - NOTE_INSET, KEY_NOTE_SIZE, DARK_INK, key.digit);
 }
 
-static void write_swatch(FILE *stream, const picture_plan &plan, const picture_key &key, int x, int y)
+static void write_swatch(byte_writer &out, const picture_plan &plan, const picture_key &key, int x, int y)
 {
 	if (key.colour == KEY_NOTE) {
-		write_note_swatch(stream, key, x, y);
+		write_note_swatch(out, key, x, y);
 		return;
 	}
 	if (key.colour == KEY_OUTLINE || key.colour == KEY_MARKER) {
-		fprintf(stream, "<g id=\"%s\" fill=\"none\">\n", key.id);
-		write_outline_rect(stream, x + OUTLINE_OFFSET, y + OUTLINE_OFFSET, SWATCH - 2 * OUTLINE_OFFSET,
+		put_format(out, "<g id=\"%s\" fill=\"none\">\n", key.id);
+		write_outline_rect(out, x + OUTLINE_OFFSET, y + OUTLINE_OFFSET, SWATCH - 2 * OUTLINE_OFFSET,
 		                   SWATCH - 2 * OUTLINE_OFFSET, key.colour == KEY_OUTLINE ? OUTLINE_BRIGHT : MARKER_BRIGHT);
-		fputs("</g>\n", stream);
+		put_text(out, "</g>\n");
 		return;
 	}
 	const rgb_colour &colour = plan.palette[key.colour];
-	fprintf(stream, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"", key.id, x, y, SWATCH, SWATCH);
-	write_colour(stream, colour);
-	fprintf(stream, "\" stroke=\"%s\" stroke-width=\"1\"/>\n", FRAME_COLOUR);
+	put_format(out, "<rect id=\"%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"", key.id, x, y, SWATCH,
+	           SWATCH);
+	write_colour(out, colour);
+	put_format(out, "\" stroke=\"%s\" stroke-width=\"1\"/>\n", FRAME_COLOUR);
 	if (key.digit != '\0')
-		fprintf(stream,
-		        "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"middle\" dominant-baseline=\"central\" "
-		        "fill=\"%s\">%c</text>\n",
-		        x + SWATCH / 2, y + SWATCH / 2, KEY_DIGIT_SIZE, takes_light_ink(colour) ? LIGHT_INK : DARK_INK,
-		        key.digit);
+		put_format(out, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" text-anchor=\"middle\" dominant-baseline=\"central\" "
+		           "fill=\"%s\">%c</text>\n",
+		           x + SWATCH / 2, y + SWATCH / 2, KEY_DIGIT_SIZE, takes_light_ink(colour) ? LIGHT_INK : DARK_INK,
+		           key.digit);
 }
 
-static void write_key_entry(FILE *stream, const picture_plan &plan, const picture_key &key, int x, int y)
+static void write_key_entry(byte_writer &out, const picture_plan &plan, const picture_key &key, int x, int y)
 {
-	write_swatch(stream, plan, key, x, y);
+	write_swatch(out, plan, key, x, y);
 	if (key.caption[0] == '\0')
 		return;
-	fprintf(stream, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" dominant-baseline=\"central\" fill=\"%s\">",
-	        x + SWATCH + CAPTION_GAP, y + SWATCH / 2, KEY_TEXT_SIZE, TEXT_COLOUR);
-	write_xml_text(stream, key.caption);
-	fputs("</text>\n", stream);
+	put_format(out, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" dominant-baseline=\"central\" fill=\"%s\">",
+	           x + SWATCH + CAPTION_GAP, y + SWATCH / 2, KEY_TEXT_SIZE, TEXT_COLOUR);
+	put_xml_text(out, key.caption);
+	put_text(out, "</text>\n");
 }
 
 // Lays the key out in lines across the picture, each group wrapped whole, and
-// draws it where a stream is given. Returns the number of lines.
-static int flow_key(const picture_plan &plan, int width, bool legible, FILE *stream)
+// draws it where a writer is given. Returns the number of lines.
+static int flow_key(const picture_plan &plan, int width, bool legible, byte_writer *out)
 {
 	int x = MARGIN;
 	int line = 0;
@@ -281,8 +279,8 @@ static int flow_key(const picture_plan &plan, int width, bool legible, FILE *str
 			x = MARGIN;
 			++line;
 		}
-		if (stream != nullptr)
-			write_key_entry(stream, plan, key, x, KEY_TOP + line * KEY_LINE);
+		if (out != nullptr)
+			write_key_entry(*out, plan, key, x, KEY_TOP + line * KEY_LINE);
 		x += SWATCH + caption_width(key);
 		group_start = key.caption[0] != '\0';
 	}
@@ -321,57 +319,101 @@ static picture_layout lay_out(const picture_plan &plan)
 	return layout;
 }
 
-static void write_head(FILE *stream, const picture_plan &plan, const picture_layout &layout)
+static void write_head(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", stream);
-	fprintf(stream,
-	        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-	        "font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n<title>",
-	        layout.width, layout.height, layout.width, layout.height);
-	write_xml_text(stream, plan.title);
-	fprintf(stream, "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", layout.width, layout.height,
-	        BACKGROUND);
-	fprintf(stream, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" font-weight=\"bold\" fill=\"%s\">", MARGIN,
-	        TITLE_BASELINE, TITLE_SIZE, TEXT_COLOUR);
-	write_xml_text(stream, plan.title);
-	fprintf(stream, "</text>\n<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\">", MARGIN, SUBTITLE_BASELINE,
-	        SUBTITLE_SIZE, SUBTITLE_COLOUR);
-	write_xml_text(stream, plan.subtitle);
-	fputs("</text>\n", stream);
+	put_text(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+	put_format(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+	           "font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n<title>",
+	           layout.width, layout.height, layout.width, layout.height);
+	put_xml_text(out, plan.title);
+	put_format(out, "</title>\n<rect width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", layout.width, layout.height,
+	           BACKGROUND);
+	put_format(out, "<text x=\"%d\" y=\"%d\" font-size=\"%d\" font-weight=\"bold\" fill=\"%s\">", MARGIN,
+	           TITLE_BASELINE, TITLE_SIZE, TEXT_COLOUR);
+	put_xml_text(out, plan.title);
+	put_format(out, "</text>\n<text x=\"%d\" y=\"%d\" font-size=\"%d\" fill=\"%s\">", MARGIN, SUBTITLE_BASELINE,
+	           SUBTITLE_SIZE, SUBTITLE_COLOUR);
+	put_xml_text(out, plan.subtitle);
+	put_text(out, "</text>\n");
 }
 
+// The base64 writer of the raster's PNG, which goes into the picture's text.
+static byte_writer png_text;
+
 // The raster, scaled up by whole pixels: every browser is asked, in the words
-// it knows, to keep each pixel a sharp square.
-static bool write_cells(FILE *stream, const picture_plan &plan, const picture_layout &layout)
+// it knows, to keep each pixel a sharp square. The colours that it does not
+// hold are drawn over it in runs of cells, on whole pixels too. Both are one
+// group, which the cells inside the markers' frames are drawn again from.
+static bool write_raster(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	fprintf(stream,
-	        "<image id=\"cells\" data-rows=\"%d\" data-cols=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
-	        "preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" "
-	        "style=\"image-rendering:crisp-edges;image-rendering:pixelated\" href=\"data:image/png;base64,",
-	        row_count, col_count, layout.left, layout.top, col_count * layout.cell, row_count * layout.cell);
-	size_t len = 0;
-	const unsigned char *bytes = raster_png(plan, &len);
-	if (!write_base64(stream, bytes, len))
+	put_format(out,
+	           "<image id=\"raster\" data-rows=\"%d\" data-cols=\"%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" "
+	           "preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" "
+	           "style=\"image-rendering:crisp-edges;image-rendering:pixelated\" href=\"data:image/png;base64,",
+	           row_count, col_count, layout.left, layout.top, col_count * layout.cell, row_count * layout.cell);
+	start_base64_writer(png_text, out);
+	write_raster_png(png_text, plan);
+	if (!end_writer(png_text))
 		return false;
-	fputs("\"/>\n", stream);
-	fprintf(stream,
-	        "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" "
-	        "shape-rendering=\"crispEdges\"/>\n",
-	        layout.left - 1, layout.top - 1, col_count * layout.cell + 2, row_count * layout.cell + 2, FRAME_COLOUR);
+	put_text(out, "\"/>\n");
 	return true;
 }
 
-static void write_grid_lines(FILE *stream, const picture_layout &layout)
+static void write_runs_of(byte_writer &out, int colour, const picture_layout &layout)
+{
+	const int cell = layout.cell;
+	for (int row = 0; row < row_count; ++row)
+		for (int col = 0; col < col_count; ++col) {
+			if (colour_of_cell(row, col) != colour)
+				continue;
+			const int first = col;
+			while (col + 1 < col_count && colour_of_cell(row, col + 1) == colour)
+				++col;
+			const int width = (col - first + 1) * cell;
+			put_format(out, "M%d %dh%dv%dh-%dz", layout.left + first * cell, layout.top + row * cell, width, cell,
+			           width);
+		}
+}
+
+static void write_drawn_over(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
+{
+	for (int colour = 0; colour < plan.colours; ++colour) {
+		if (!is_drawn_over(colour))
+			continue;
+		put_text(out, "<path class=\"drawn-over\" fill=\"");
+		write_colour(out, plan.palette[colour]);
+		put_text(out, "\" shape-rendering=\"crispEdges\" d=\"");
+		write_runs_of(out, colour, layout);
+		put_text(out, "\"/>\n");
+	}
+}
+
+static bool write_cells(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
+{
+	choose_raster_colours(plan);
+	put_text(out, "<g id=\"cells\">\n");
+	if (!write_raster(out, plan, layout))
+		return false;
+	write_drawn_over(out, plan, layout);
+	put_text(out, "</g>\n");
+	put_format(out,
+	           "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" "
+	           "shape-rendering=\"crispEdges\"/>\n",
+	           layout.left - 1, layout.top - 1, col_count * layout.cell + 2, row_count * layout.cell + 2, FRAME_COLOUR);
+	return true;
+}
+
+static void write_grid_lines(byte_writer &out, const picture_layout &layout)
 {
 	const int width = col_count * layout.cell;
 	const int height = row_count * layout.cell;
-	fprintf(stream, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"1\" shape-rendering=\"crispEdges\" d=\"",
-	        LINE_COLOUR);
+	put_format(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"1\" shape-rendering=\"crispEdges\" d=\"",
+	           LINE_COLOUR);
 	for (int col = 1; col < col_count; ++col)
-		fprintf(stream, "M%d %dv%d", layout.left + col * layout.cell, layout.top, height);
+		put_format(out, "M%d %dv%d", layout.left + col * layout.cell, layout.top, height);
 	for (int row = 1; row < row_count; ++row)
-		fprintf(stream, "M%d %dh%d", layout.left, layout.top + row * layout.cell, width);
-	fputs("\"/>\n", stream);
+		put_format(out, "M%d %dh%d", layout.left, layout.top + row * layout.cell, width);
+	put_text(out, "\"/>\n");
 }
 
 static bool cell_takes_light_ink(const picture_plan &plan, int row, int col)
@@ -381,125 +423,128 @@ static bool cell_takes_light_ink(const picture_plan &plan, int row, int col)
 
 // The digits, dark ones and light ones in a group each, so that a cell's text
 // need not name its colour.
-static void write_digits(FILE *stream, const picture_plan &plan, const picture_layout &layout, bool light)
+static void write_digits(byte_writer &out, const picture_plan &plan, const picture_layout &layout, bool light)
 {
 	const int cell = layout.cell;
-	fprintf(stream, "<g font-size=\"%d\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"%s\">\n",
-	        cell * DIGIT_TENTHS / 10, light ? LIGHT_INK : DARK_INK);
+	put_format(out, "<g font-size=\"%d\" text-anchor=\"middle\" dominant-baseline=\"central\" fill=\"%s\">\n",
+	           cell * DIGIT_TENTHS / 10, light ? LIGHT_INK : DARK_INK);
 	for (int row = 0; row < row_count; ++row)
 		for (int col = 0; col < col_count; ++col)
 			if (cell_takes_light_ink(plan, row, col) == light)
-				fprintf(stream, "<text x=\"%d\" y=\"%d\">%c</text>\n", layout.left + col * cell + cell / 2,
-				        layout.top + row * cell + cell / 2, static_cast<char>(count_grid[row][col]));
-	fputs("</g>\n", stream);
+				put_format(out, "<text x=\"%d\" y=\"%d\">%c</text>\n", layout.left + col * cell + cell / 2,
+				           layout.top + row * cell + cell / 2, static_cast<char>(count_grid[row][col]));
+	put_text(out, "</g>\n");
 }
 
-static void write_notes(FILE *stream, const picture_plan &plan, const picture_layout &layout, bool light)
+static void write_notes(byte_writer &out, const picture_plan &plan, const picture_layout &layout, bool light)
 {
 	const int cell = layout.cell;
-	fprintf(stream, "<g font-size=\"%d\" text-anchor=\"end\" fill=\"%s\">\n", cell * NOTE_TENTHS / 10,
-	        light ? LIGHT_INK : DARK_INK);
+	put_format(out, "<g font-size=\"%d\" text-anchor=\"end\" fill=\"%s\">\n", cell * NOTE_TENTHS / 10,
+	           light ? LIGHT_INK : DARK_INK);
 	for (int row = 0; row < row_count; ++row)
 		for (int col = 0; col < col_count; ++col) {
 			const char note = plan.note(row, col);
 			if (note != '\0' && cell_takes_light_ink(plan, row, col) == light)
-				fprintf(stream, "<text x=\"%d\" y=\"%d\">%c</text>\n", layout.left + (col + 1) * cell - NOTE_INSET,
-				        layout.top + (row + 1) * cell - NOTE_INSET, note);
+				put_format(out, "<text x=\"%d\" y=\"%d\">%c</text>\n", layout.left + (col + 1) * cell - NOTE_INSET,
+				           layout.top + (row + 1) * cell - NOTE_INSET, note);
 		}
-	fputs("</g>\n", stream);
+	put_text(out, "</g>\n");
 }
 
-static void write_fault_lines(FILE *stream, const picture_plan &plan, const picture_layout &layout)
+static void write_fault_lines(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
 	if (plan.fault_line_count == 0)
 		return;
-	fprintf(stream, "<g id=\"faults\" font-size=\"%d\" fill=\"%s\">\n", FAULT_TEXT_SIZE, TEXT_COLOUR);
+	put_format(out, "<g id=\"faults\" font-size=\"%d\" fill=\"%s\">\n", FAULT_TEXT_SIZE, TEXT_COLOUR);
 	for (int i = 0; i < plan.fault_line_count; ++i) {
-		fprintf(stream, "<text x=\"%d\" y=\"%d\">", MARGIN, layout.faults_top + i * FAULT_LINE + FAULT_TEXT_SIZE);
-		write_xml_text(stream, plan.fault_lines[i]);
-		fputs("</text>\n", stream);
+		put_format(out, "<text x=\"%d\" y=\"%d\">", MARGIN, layout.faults_top + i * FAULT_LINE + FAULT_TEXT_SIZE);
+		put_xml_text(out, plan.fault_lines[i]);
+		put_text(out, "</text>\n");
 	}
-	fputs("</g>\n", stream);
+	put_text(out, "</g>\n");
 }
 
-static void write_row_numbers(FILE *stream, const picture_layout &layout)
+static void write_row_numbers(byte_writer &out, const picture_layout &layout)
 {
 	const int cell = layout.cell;
 	const int x = layout.left - label_distance(cell);
-	fprintf(stream, "<g id=\"row-numbers\" font-size=\"%d\" text-anchor=\"end\" dominant-baseline=\"central\" "
-	        "fill=\"%s\">\n", LABEL_SIZE, LABEL_COLOUR);
+	put_format(out, "<g id=\"row-numbers\" font-size=\"%d\" text-anchor=\"end\" dominant-baseline=\"central\" "
+	           "fill=\"%s\">\n", LABEL_SIZE, LABEL_COLOUR);
 	for (int number = 1; number <= row_count; ++number)
 		if (is_labelled(number, layout.row_step, cell, ROW_LABEL_SPACE))
-			fprintf(stream, "<text x=\"%d\" y=\"%d\">%d</text>\n", x, layout.top + (number - 1) * cell + cell / 2,
-			        number);
-	fputs("</g>\n", stream);
+			put_format(out, "<text x=\"%d\" y=\"%d\">%d</text>\n", x, layout.top + (number - 1) * cell + cell / 2,
+			           number);
+	put_text(out, "</g>\n");
 }
 
-static void write_col_numbers(FILE *stream, const picture_layout &layout)
+static void write_col_numbers(byte_writer &out, const picture_layout &layout)
 {
 	const int cell = layout.cell;
 	const int y = layout.top - label_distance(cell);
-	fprintf(stream, "<g id=\"col-numbers\" font-size=\"%d\" text-anchor=\"middle\" fill=\"%s\">\n", LABEL_SIZE,
-	        LABEL_COLOUR);
+	put_format(out, "<g id=\"col-numbers\" font-size=\"%d\" text-anchor=\"middle\" fill=\"%s\">\n", LABEL_SIZE,
+	           LABEL_COLOUR);
 	for (int number = 1; number <= col_count; ++number)
 		if (is_labelled(number, layout.col_step, cell, col_label_space()))
-			fprintf(stream, "<text x=\"%d\" y=\"%d\">%d</text>\n", layout.left + (number - 1) * cell + cell / 2, y,
-			        number);
-	fputs("</g>\n", stream);
+			put_format(out, "<text x=\"%d\" y=\"%d\">%d</text>\n", layout.left + (number - 1) * cell + cell / 2, y,
+			           number);
+	put_text(out, "</g>\n");
 }
 
-static void write_ticks(FILE *stream, const picture_layout &layout)
+static void write_ticks(byte_writer &out, const picture_layout &layout)
 {
 	const int cell = layout.cell;
-	fprintf(stream, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"1\" shape-rendering=\"crispEdges\" d=\"",
-	        LABEL_COLOUR);
+	put_format(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"1\" shape-rendering=\"crispEdges\" d=\"",
+	           LABEL_COLOUR);
 	for (int number = 1; number <= row_count; ++number)
 		if (is_labelled(number, layout.row_step, cell, ROW_LABEL_SPACE))
-			fprintf(stream, "M%d %dh%d", layout.left - TICK - 1, layout.top + (number - 1) * cell + cell / 2, TICK);
+			put_format(out, "M%d %dh%d", layout.left - TICK - 1, layout.top + (number - 1) * cell + cell / 2, TICK);
 	for (int number = 1; number <= col_count; ++number)
 		if (is_labelled(number, layout.col_step, cell, col_label_space()))
-			fprintf(stream, "M%d %dv%d", layout.left + (number - 1) * cell + cell / 2, layout.top - TICK - 1, TICK);
-	fputs("\"/>\n", stream);
+			put_format(out, "M%d %dv%d", layout.left + (number - 1) * cell + cell / 2, layout.top - TICK - 1, TICK);
+	put_text(out, "\"/>\n");
 }
 
-static void write_squares(FILE *stream, const picture_plan &plan, const picture_layout &layout, int offset)
+// Each framed box's frame, offset that far out of its cells.
+static void write_frames(byte_writer &out, const picture_plan &plan, const picture_layout &layout, int offset)
 {
-	const int side = layout.cell + 2 * offset;
-	for (int i = 0; i < plan.marked_count; ++i)
-		fprintf(stream, "M%d %dh%dv%dh-%dz", layout.left + plan.marked[i].col * layout.cell - offset,
-		        layout.top + plan.marked[i].row * layout.cell - offset, side, side, side);
+	for (int i = 0; i < plan.framed_count; ++i) {
+		const cell_box &box = plan.framed[i];
+		const int width = box.cols * layout.cell + 2 * offset;
+		put_format(out, "M%d %dh%dv%dh-%dz", layout.left + box.col * layout.cell - offset,
+		           layout.top + box.row * layout.cell - offset, width, box.rows * layout.cell + 2 * offset, width);
+	}
 }
 
 // The frames' path is written once and drawn twice, a band each time.
-static void write_marker_frames(FILE *stream, const picture_plan &plan, const picture_layout &layout)
+static void write_marker_frames(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	if (plan.marked_count == 0)
+	if (plan.framed_count == 0)
 		return;
-	fputs("<defs><path id=\"marker-frames\" fill=\"none\" d=\"", stream);
-	write_squares(stream, plan, layout, frame_offset(layout.cell));
-	fputs("\"/></defs>\n", stream);
-	fprintf(stream,
-	        "<g id=\"markers\" fill=\"none\">\n<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n"
-	        "<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n</g>\n",
-	        OUTLINE_DARK, OUTLINE_DARK_WIDTH, MARKER_BRIGHT, OUTLINE_BRIGHT_WIDTH);
+	put_text(out, "<defs><path id=\"marker-frames\" fill=\"none\" d=\"");
+	write_frames(out, plan, layout, frame_offset(layout.cell));
+	put_text(out, "\"/></defs>\n");
+	put_format(out,
+	           "<g id=\"markers\" fill=\"none\">\n<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n"
+	           "<use href=\"#marker-frames\" stroke=\"%s\" stroke-width=\"%d\"/>\n</g>\n",
+	           OUTLINE_DARK, OUTLINE_DARK_WIDTH, MARKER_BRIGHT, OUTLINE_BRIGHT_WIDTH);
 }
 
-// The cells inside the markers' frames, up to their dark bands, are the raster again.
-static void write_marked_cells(FILE *stream, const picture_plan &plan, const picture_layout &layout)
+// The cells inside the markers' frames, up to their dark bands, are the cells drawn again.
+static void write_marked_cells(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
 {
-	if (plan.marked_count == 0)
+	if (plan.framed_count == 0)
 		return;
-	fputs("<defs><clipPath id=\"marked-cells\"><path d=\"", stream);
-	write_squares(stream, plan, layout, frame_offset(layout.cell) - OUTLINE_DARK_WIDTH / 2);
-	fputs("\"/></clipPath></defs>\n<use href=\"#cells\" clip-path=\"url(#marked-cells)\"/>\n", stream);
+	put_text(out, "<defs><clipPath id=\"marked-cells\"><path d=\"");
+	write_frames(out, plan, layout, frame_offset(layout.cell) - OUTLINE_DARK_WIDTH / 2);
+	put_text(out, "\"/></clipPath></defs>\n<use href=\"#cells\" clip-path=\"url(#marked-cells)\"/>\n");
 }
 
-static void write_ring(FILE *stream, int x, int y)
+static void write_ring(byte_writer &out, int x, int y)
 {
-	fprintf(stream, "<circle cx=\"%d\" cy=\"%d\" r=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y, RING_RADIUS,
-	        OUTLINE_DARK, OUTLINE_DARK_WIDTH);
-	fprintf(stream, "<circle cx=\"%d\" cy=\"%d\" r=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y, RING_RADIUS,
-	        OUTLINE_BRIGHT, OUTLINE_BRIGHT_WIDTH);
+	put_format(out, "<circle cx=\"%d\" cy=\"%d\" r=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y, RING_RADIUS,
+	           OUTLINE_DARK, OUTLINE_DARK_WIDTH);
+	put_format(out, "<circle cx=\"%d\" cy=\"%d\" r=\"%d\" stroke=\"%s\" stroke-width=\"%d\"/>\n", x, y, RING_RADIUS,
+	           OUTLINE_BRIGHT, OUTLINE_BRIGHT_WIDTH);
 }
 
 // Around small cells, an outline's frame runs over the cells around its own,
@@ -507,65 +552,71 @@ static void write_ring(FILE *stream, int x, int y)
 // so that it hides none of a cluster of faults; its ring, which lies further
 // out, goes over everything. Around larger cells it touches only their edges,
 // and is drawn over the cells.
-static void write_outline_frame(FILE *stream, const cell_block &block, const picture_layout &layout)
+static void write_outline_frame(byte_writer &out, const cell_block &block, const picture_layout &layout)
 {
 	const int cell = layout.cell;
 	const int offset = frame_offset(cell);
-	fprintf(stream, "<g id=\"%s\" data-row=\"%d\" data-col=\"%d\" data-rows=\"%d\" data-cols=\"%d\" fill=\"none\">\n",
-	        block.id, block.row, block.col, block.rows, block.cols);
-	write_outline_rect(stream, layout.left + block.col * cell - offset, layout.top + block.row * cell - offset,
-	                   block.cols * cell + 2 * offset, block.rows * cell + 2 * offset, OUTLINE_BRIGHT);
-	fputs("</g>\n", stream);
+	const cell_box &box = block.cells;
+	put_format(out, "<g id=\"%s\" data-row=\"%d\" data-col=\"%d\" data-rows=\"%d\" data-cols=\"%d\" fill=\"none\">\n",
+	           block.id, box.row, box.col, box.rows, box.cols);
+	write_outline_rect(out, layout.left + box.col * cell - offset, layout.top + box.row * cell - offset,
+	                   box.cols * cell + 2 * offset, box.rows * cell + 2 * offset, OUTLINE_BRIGHT);
+	put_text(out, "</g>\n");
 }
 
-static void write_outline_ring(FILE *stream, const cell_block &block, const picture_layout &layout)
+static void write_outline_ring(byte_writer &out, const cell_block &block, const picture_layout &layout)
 {
 	const int cell = layout.cell;
-	const int width = block.cols * cell;
-	const int height = block.rows * cell;
+	const cell_box &box = block.cells;
+	const int width = box.cols * cell;
+	const int height = box.rows * cell;
 	if (width >= RING_BELOW || height >= RING_BELOW)
 		return;
-	fprintf(stream, "<g id=\"%s-ring\" fill=\"none\">\n", block.id);
-	write_ring(stream, layout.left + block.col * cell + width / 2, layout.top + block.row * cell + height / 2);
-	fputs("</g>\n", stream);
+	put_format(out, "<g id=\"%s-ring\" fill=\"none\">\n", block.id);
+	write_ring(out, layout.left + box.col * cell + width / 2, layout.top + box.row * cell + height / 2);
+	put_text(out, "</g>\n");
 }
 
-static bool write_svg(FILE *stream, const picture_plan &plan)
+bool write_svg(byte_writer &out, const picture_plan &plan)
 {
 	const picture_layout layout = lay_out(plan);
-	write_head(stream, plan, layout);
-	flow_key(plan, layout.width, layout.legible, stream);
-	write_fault_lines(stream, plan, layout);
-	if (!write_cells(stream, plan, layout))
+	write_head(out, plan, layout);
+	flow_key(plan, layout.width, layout.legible, &out);
+	write_fault_lines(out, plan, layout);
+	if (!write_cells(out, plan, layout))
 		return false;
-	write_row_numbers(stream, layout);
-	write_col_numbers(stream, layout);
-	write_ticks(stream, layout);
+	write_row_numbers(out, layout);
+	write_col_numbers(out, layout);
+	write_ticks(out, layout);
 	const bool small_cells = layout.cell < RING_BELOW;
-	write_marker_frames(stream, plan, layout);
+	write_marker_frames(out, plan, layout);
 	for (int i = 0; small_cells && i < plan.outline_count; ++i)
-		write_outline_frame(stream, plan.outlines[i], layout);
-	write_marked_cells(stream, plan, layout);
+		write_outline_frame(out, plan.outlines[i], layout);
+	write_marked_cells(out, plan, layout);
 	if (layout.legible) {
-		write_grid_lines(stream, layout);
+		write_grid_lines(out, layout);
 		for (int ink = 0; ink < 2; ++ink) {
 			const bool light = ink == 1;
-			write_digits(stream, plan, layout, light);
+			write_digits(out, plan, layout, light);
 			if (plan.note != nullptr)
-				write_notes(stream, plan, layout, light);
+				write_notes(out, plan, layout, light);
 		}
 	}
 	for (int i = 0; !small_cells && i < plan.outline_count; ++i)
-		write_outline_frame(stream, plan.outlines[i], layout);
+		write_outline_frame(out, plan.outlines[i], layout);
 	for (int i = 0; i < plan.outline_count; ++i)
-		write_outline_ring(stream, plan.outlines[i], layout);
-	fputs("</svg>\n", stream);
-	return ferror(stream) == 0;
+		write_outline_ring(out, plan.outlines[i], layout);
+	put_text(out, "</svg>\n");
+	return !out.failed;
 }
+
+// The writer of a picture's own file.
+static byte_writer file_text;
 
 static bool write_planned_svg(FILE *stream, const void *plan)
 {
-	return write_svg(stream, *static_cast<const picture_plan *>(plan));
+	start_stream_writer(file_text, stream);
+	return write_svg(file_text, *static_cast<const picture_plan *>(plan)) && end_writer(file_text);
 }
 
 static char failure_text[2 * PATH_ROOM];

@@ -1,13 +1,15 @@
 // The page of a package's test data: one HTML file that lists every case,
 // its size, its verdicts and whether its answer is unique, with the input
 // visualizer's picture of the puzzle and its answer embedded in it, so that
-// the page is one file to keep or send. The cases' rows are written as they
-// are checked to a file without a name; the page is put in place whole at
-// the end, its summary first.
-#include <unistd.h>
+// the page is one file to keep or send. It opens with an index of the cases
+// at fault, each a link to its row, and each picture opens at its own size
+// over the page. The cases' rows, and the index's entries, are written as
+// they are checked to files without a name, each picture drawn straight into
+// its row as base64; the page is put in place whole at the end, its summary
+// first.
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "setter.h"
@@ -15,36 +17,52 @@
 
 namespace setter {
 
-// The name the page is put in place under, and the folder of its own that
-// each picture is drawn in first, before it is read into the page: no file
-// of the setter's can stand where a picture is drawn and taken away again.
+// The name the page is put in place under.
 static char page_folder[PATH_ROOM];
 static char page_name[PATH_ROOM];
-static char picture_folder[PATH_ROOM];
-static const char PICTURE_NAME[] = "case.svg";
-static char picture_path[PATH_ROOM];
 static const char *page_path;
 static const char *page_dir;
 static FILE *rows;
+static FILE *index_entries;
 static char failure[2 * PATH_ROOM + VERDICT_LINE_MAX];
 static bool failed;
 static int page_cases;
 static int page_faults;
 
-// The picture is read a whole number of base64 groups at a time: as many
-// bytes as base64's own buffer takes, four times over.
-static unsigned char picture_bytes[4 * picture::BASE64_BUFFER_BYTES];
+// The rows go into the page a buffer at a time.
+constexpr size_t COPY_BUFFER_BYTES = 64 * 1024;
+static unsigned char copy_buffer[COPY_BUFFER_BYTES];
+// A picture goes into its row through a base64 writer over the rows' file.
+static picture::byte_writer rows_out;
+static picture::byte_writer picture_text;
 
+// In the table a picture is fitted to a box, or, a strip, scrolls in it; the
+// picture that a link names opens over the whole page at its own size, its
+// rulers as the visualizer draws them, and a link under it leads back to its
+// row. A fault is shown in the pictures' colour of a wrong digit.
 static const char PAGE_STYLE[] =
     "body { font-family: sans-serif; margin: 1.5em; color: #111; }\n"
     "table { border-collapse: collapse; }\n"
     "th, td { border: 1px solid #bbb; padding: 0.4em 0.7em; text-align: left; vertical-align: top; }\n"
     "th { background: #eee; }\n"
-    "td.fault { background: #fde0dc; }\n"
     ".message { display: block; margin-top: 0.3em; font-family: monospace; white-space: pre-wrap; }\n"
     "div.picture { max-width: 40em; max-height: 40em; overflow: auto; }\n"
     "img.picture { display: block; }\n"
-    "img.fit { max-width: 40em; max-height: 40em; width: auto; height: auto; }\n";
+    "img.fit { max-width: 40em; max-height: 40em; width: auto; height: auto; }\n"
+    "a.close { display: none; }\n"
+    "div.picture:target { position: fixed; top: 0; left: 0; right: 0; bottom: 0; z-index: 1; max-width: none; "
+    "max-height: none; margin: 0; padding: 1em; background: #fff; }\n"
+    "div.picture:target img.picture { max-width: none; max-height: none; }\n"
+    "div.picture:target a.close { display: block; margin-bottom: 1em; }\n";
+
+static void write_fault_style(FILE *stream)
+{
+	const picture::rgb_colour &wrong = picture::SHARED_PALETTE[picture::COLOUR_WRONG];
+	fprintf(stream,
+	        "td.fault { background: #%02x%02x%02x; }\n#faults li { list-style: none; margin: 0.2em 0; padding-left: 0.5em; "
+	        "border-left: 0.6em solid #%02x%02x%02x; }\n",
+	        wrong.red, wrong.green, wrong.blue, wrong.red, wrong.green, wrong.blue);
+}
 
 // A grid much longer one way than the other is a strip, which, scaled to fit
 // the page, would be too thin to read: it is shown at its own size in a box
@@ -56,36 +74,21 @@ static bool grid_is_a_strip()
 	return col_count > STRIP_RATIO * row_count || row_count > STRIP_RATIO * col_count;
 }
 
-// Takes away the pictures' folder, and the picture in it, should one be left.
-static void drop_picture_folder()
-{
-	if (picture_folder[0] == '\0')
-		return;
-	remove(picture_path);
-	rmdir(picture_folder);
-	picture_folder[0] = '\0';
-}
-
 // The first reason is kept: a later one follows from it.
 static const char *keep_failure(const char *reason)
 {
 	if (!failed)
 		snprintf(failure, sizeof failure, "%s", reason);
 	failed = true;
-	drop_picture_folder();
 	return failure;
-}
-
-static const char *fail_page_for(const char *what, const char *why)
-{
-	char reason[sizeof failure];
-	snprintf(reason, sizeof reason, "Can't write the page %s/%s: %s%s", page_folder, page_name, what, why);
-	return keep_failure(reason);
 }
 
 static const char *fail_page(const char *what, int error)
 {
-	return fail_page_for(what, strerror(error != 0 ? error : EIO));
+	char reason[sizeof failure];
+	snprintf(reason, sizeof reason, "Can't write the page %s/%s: %s%s", page_folder, page_name, what,
+	         strerror(error != 0 ? error : EIO));
+	return keep_failure(reason);
 }
 
 static bool fits(int written, size_t size)
@@ -104,25 +107,28 @@ static bool split_path(const char *path)
 	       (page_folder[0] != '\0' || fits(snprintf(page_folder, sizeof page_folder, "."), sizeof page_folder));
 }
 
-// The pictures are drawn where the system keeps temporary files, as the
-// rows are, so that the page may be sent anywhere, even to a device.
-static bool make_picture_folder()
+// Whether the page can be put in place is found before any case is checked,
+// by writing it as it will be written at the end through a writer that stops
+// before its first byte: the temporary beside the page is made and taken
+// away again, and an old page is left as it was. A device or a pipe in the
+// page's place is left alone until the end, since opening it would take the
+// reader that the page is for.
+static bool page_reached;
+
+static bool stop_before_the_page(FILE *, const void *)
 {
-	const char *temporary = getenv("TMPDIR");
-	if (temporary == nullptr || temporary[0] == '\0')
-		temporary = "/tmp";
-	if (!fits(snprintf(picture_folder, sizeof picture_folder, "%s/gridcheck-pictures.XXXXXX", temporary),
-	          sizeof picture_folder)) {
-		picture_folder[0] = '\0';
-		errno = ENAMETOOLONG;
-		return false;
-	}
-	if (mkdtemp(picture_folder) == nullptr) {
-		picture_folder[0] = '\0';
-		return false;
-	}
-	return fits(snprintf(picture_path, sizeof picture_path, "%s/%s", picture_folder, PICTURE_NAME),
-	            sizeof picture_path);
+	page_reached = true;
+	return false;
+}
+
+static int page_refusal()
+{
+	struct stat place;
+	if (stat(page_path, &place) == 0 && !S_ISREG(place.st_mode) && !S_ISDIR(place.st_mode))
+		return 0;
+	page_reached = false;
+	const int error = write_named_file(page_path, stop_before_the_page, nullptr);
+	return page_reached ? 0 : error;
 }
 
 const char *begin_page(const char *path, const char *shown_dir)
@@ -133,11 +139,13 @@ const char *begin_page(const char *path, const char *shown_dir)
 		return fail_page("", ENAMETOOLONG);
 	if (page_name[0] == '\0')
 		return fail_page("", EISDIR);
+	const int refusal = page_refusal();
+	if (refusal != 0)
+		return fail_page("", refusal);
 	rows = tmpfile();
-	if (rows == nullptr)
+	index_entries = tmpfile();
+	if (rows == nullptr || index_entries == nullptr)
 		return fail_page("no room for its rows: ", errno);
-	if (!make_picture_folder())
-		return fail_page("no folder for its pictures: ", errno);
 	return nullptr;
 }
 
@@ -159,23 +167,20 @@ static void write_cell(const char *cls, const char *word, const char *message, b
 	fputs("</td>\n", rows);
 }
 
-// Embeds the picture that has just been drawn, and takes it away again.
-static bool embed_picture(const char *name)
+// Draws the case's picture into its row, as a link that opens it at its own size.
+static bool embed_picture(const case_report &report)
 {
-	FILE *picture = fopen(picture_path, "rb");
-	if (picture == nullptr)
-		return false;
-	fprintf(rows, "<div class=\"picture\"><img class=\"picture%s\" alt=\"", grid_is_a_strip() ? "" : " fit");
-	write_text(name);
+	fprintf(rows, "<div class=\"picture\" id=\"picture-%d\"><a class=\"close\" href=\"#case-%d\">back to the table</a>"
+	        "<a class=\"open\" href=\"#picture-%d\"><img class=\"picture%s\" alt=\"",
+	        page_cases, page_cases, page_cases, grid_is_a_strip() ? "" : " fit");
+	write_text(report.name);
 	fputs(": the puzzle with its answer\" src=\"data:image/svg+xml;base64,", rows);
-	bool embedded = true;
-	for (size_t got = fread(picture_bytes, 1, sizeof picture_bytes, picture); got > 0;
-	     got = fread(picture_bytes, 1, sizeof picture_bytes, picture))
-		embedded = embedded && picture::write_base64(rows, picture_bytes, got);
-	embedded = embedded && !ferror(picture);
-	fclose(picture);
-	remove(picture_path);
-	fputs("\"></div>", rows);
+	picture::start_stream_writer(rows_out, rows);
+	picture::start_base64_writer(picture_text, rows_out);
+	const picture::picture_plan plan = picture::testcase_plan(report.verdict, report.verdict_message);
+	const bool embedded =
+	    picture::write_svg(picture_text, plan) && picture::end_writer(picture_text) && picture::end_writer(rows_out);
+	fprintf(rows, "\"></a></div><a class=\"full-size\" href=\"#picture-%d\">at full size</a>", page_cases);
 	return embedded;
 }
 
@@ -184,16 +189,24 @@ static const char *write_picture_cell(const case_report &report)
 	fputs("<td class=\"picture\">", rows);
 	if (!grids_read_whole(report.verdict)) {
 		fputs("<span class=\"no-picture\">no picture: the checker read no whole answer to draw</span>", rows);
-	} else {
-		const char *refusal =
-		    picture::draw_testcase_image(picture_folder, PICTURE_NAME, report.verdict, report.verdict_message);
-		if (refusal != nullptr)
-			return fail_page_for("", refusal);
-		if (!embed_picture(report.name))
-			return fail_page("its picture of the case could not be read back: ", errno);
+	} else if (!embed_picture(report)) {
+		return fail_page("", errno);
 	}
 	fputs("</td>\n", rows);
 	return nullptr;
+}
+
+// The index's entry of a case at fault: a link to its row, and what is at fault.
+static void write_index_entry(const case_report &report)
+{
+	fprintf(index_entries, "<li><a href=\"#case-%d\">", page_cases);
+	write_xml_text(index_entries, report.name);
+	fputs("</a>:", index_entries);
+	if (report.input != INPUT_VALID)
+		fprintf(index_entries, " input %s%s", input_word(report.input), report.answer != ANSWER_ACCEPTED ? "," : "");
+	if (report.answer != ANSWER_ACCEPTED)
+		fprintf(index_entries, " answer %s", answer_word(report.answer));
+	fputs("</li>\n", index_entries);
 }
 
 const char *add_page_case(const case_report &report)
@@ -202,6 +215,8 @@ const char *add_page_case(const case_report &report)
 		return failure;
 	++page_cases;
 	page_faults += has_fault(report);
+	if (has_fault(report))
+		write_index_entry(report);
 	fprintf(rows, "<tr class=\"case\" id=\"case-%d\" data-fault=\"%s\">\n<td class=\"name\">", page_cases,
 	        has_fault(report) ? "yes" : "no");
 	write_text(report.name);
@@ -217,24 +232,26 @@ const char *add_page_case(const case_report &report)
 	if (write_picture_cell(report) != nullptr)
 		return failure;
 	fputs("</tr>\n", rows);
-	return ferror(rows) ? fail_page("", errno) : nullptr;
+	return ferror(rows) || ferror(index_entries) ? fail_page("", errno) : nullptr;
 }
 
-static bool copy_rows(FILE *stream)
+static bool copy_whole(FILE *from, FILE *stream)
 {
-	rewind(rows);
+	rewind(from);
 	size_t got;
-	while ((got = fread(picture_bytes, 1, sizeof picture_bytes, rows)) > 0)
-		if (fwrite(picture_bytes, 1, got, stream) != got)
+	while ((got = fread(copy_buffer, 1, sizeof copy_buffer, from)) > 0)
+		if (fwrite(copy_buffer, 1, got, stream) != got)
 			return false;
-	return !ferror(rows);
+	return !ferror(from);
 }
 
 static bool write_page(FILE *stream, const void *)
 {
 	fputs("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Test data of ", stream);
 	write_xml_text(stream, page_dir);
-	fprintf(stream, "</title>\n<style>\n%s</style>\n</head>\n<body>\n<h1>Test data of <code>", PAGE_STYLE);
+	fprintf(stream, "</title>\n<style>\n%s", PAGE_STYLE);
+	write_fault_style(stream);
+	fputs("</style>\n</head>\n<body>\n<h1>Test data of <code>", stream);
 	write_xml_text(stream, page_dir);
 	fprintf(stream, "</code></h1>\n<p id=\"summary\" data-cases=\"%d\" data-faults=\"%d\">%d case%s, ", page_cases,
 	        page_faults, page_cases, page_cases == 1 ? "" : "s");
@@ -242,10 +259,17 @@ static bool write_page(FILE *stream, const void *)
 		fputs("every input valid and every answer accepted", stream);
 	else
 		fprintf(stream, "%d with a fault", page_faults);
-	fputs(".</p>\n<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th>"
+	fputs(".</p>\n", stream);
+	if (page_faults > 0) {
+		fputs("<h2>Cases at fault</h2>\n<ul id=\"faults\">\n", stream);
+		if (!copy_whole(index_entries, stream))
+			return false;
+		fputs("</ul>\n", stream);
+	}
+	fputs("<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th>"
 	      "<th>answer</th><th>picture</th></tr></thead>\n<tbody>\n",
 	      stream);
-	if (!copy_rows(stream))
+	if (!copy_whole(rows, stream))
 		return false;
 	fputs("</tbody>\n</table>\n</body>\n</html>\n", stream);
 	return ferror(stream) == 0;
@@ -255,10 +279,11 @@ const char *finish_page()
 {
 	if (failed)
 		return failure;
-	drop_picture_folder();
 	const int error = write_named_file(page_path, write_page, nullptr);
 	fclose(rows);
+	fclose(index_entries);
 	rows = nullptr;
+	index_entries = nullptr;
 	return error != 0 ? fail_page("", error) : nullptr;
 }
 
