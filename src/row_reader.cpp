@@ -305,8 +305,26 @@ static FILE *opened_file;
 // Only a file that is not there is the file's own fault where the system's
 // failures are told apart; a name too long, a folder on the way, no room or
 // no descriptor left, or no permission, are the system's.
+#if defined(_WIN32)
+// Windows's C library says that a name longer than the system takes is not
+// there. A program built for Windows without a manifest that asks for long
+// paths opens none longer than this, its NUL included.
+constexpr size_t WINDOWS_PATH_MAX = 260;
+
+static int open_error(const char *path, int error)
+{
+	return error == ENOENT && strlen(path) >= WINDOWS_PATH_MAX ? ENAMETOOLONG : error;
+}
+#else
+static int open_error(const char *, int error)
+{
+	return error;
+}
+#endif
+
 [[noreturn]] static void fail_to_open(const char *path, const file_messages &messages, int error)
 {
+	error = open_error(path, error);
 	if (system_failures_reported && error != ENOENT) {
 		set_fault_class(VERDICT_UNREADABLE);
 		fail_with_table_message(messages.open_failed, path, strerror(error));

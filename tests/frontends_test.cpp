@@ -1056,8 +1056,6 @@ TEST_P(FileFailure, IsTheJudgesUnlessTheOutputIsMissing)
 		GTEST_SKIP() << "wine opens a file in its server, a process of its own that strace does not reach";
 	if (under_wine && failure.breakage == Breakage::no_permission)
 		GTEST_SKIP() << "wine runs only as the user that owns its prefix";
-	if (under_wine && failure.breakage == Breakage::long_name)
-		GTEST_SKIP() << "the Windows C library reports a name too long as a file that is not there";
 	const bool as_root = geteuid() == 0;
 	if (failure.breakage == Breakage::no_permission && as_root && on_path("setpriv").empty())
 		GTEST_SKIP() << "no setpriv to drop root's rights, which read every file";
