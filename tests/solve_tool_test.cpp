@@ -103,7 +103,7 @@ const SolveCase CASES[] = {
     {"short_option", UNIQUE, {"-o", OTHER}, 2, "Error: Unknown option '-o'\n", "", false},
     {"two_puzzles", UNIQUE, {PUZZLE, PUZZLE}, 2,
      "Error: Unexpected argument '" + PUZZLE + "': the puzzle is given already\n", "", false},
-    {"other_without_file", UNIQUE, {PUZZLE, "--other"}, 2, "Error: The option --other needs a file name\n", "",
+    {"other_without_file", UNIQUE, {PUZZLE, "--other"}, 2, "Error: The option --other needs a value\n", "",
      false},
     {"other_empty", AMBIGUOUS, {PUZZLE, "--other="}, 2, "Error: The option --other needs a file name\n", "", false},
     {"other_twice", AMBIGUOUS, {"--other", OTHER, "--other", OTHER}, 2,

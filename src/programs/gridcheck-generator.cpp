@@ -50,13 +50,7 @@ enum option_id {
 	OPTION_COUNT
 };
 
-struct option_spec {
-	const char *name;
-	const char *value;  // the name of its value in the help, or null for an option that takes none
-	const char *help;
-};
-
-static const option_spec OPTIONS[OPTION_COUNT] = {
+static const setter::option_spec OPTIONS[OPTION_COUNT] = {
 	{"--seed", "N", "the seed, a whole number from 0 to 2^64 - 1"},
 	{"--density", "P", "the share of cells marked, a decimal from 0 to 1 (0.5)"},
 	{"--family", "NAME", "how the marks are laid out (random): a family below"},
@@ -87,41 +81,6 @@ static bool is_option(const char *arg)
 	return arg[0] == '-' && !is_decimal_digit(arg[1]);
 }
 
-static int option_id_of(const char *arg, size_t name_len)
-{
-	for (int id = 0; id < OPTION_COUNT; ++id)
-		if (strlen(OPTIONS[id].name) == name_len && strncmp(arg, OPTIONS[id].name, name_len) == 0)
-			return id;
-	fail("Unknown option '%s'", arg);
-}
-
-// Takes the option at argv[at], as "--name value" or "--name=value", and
-// returns the place of the last argument it took.
-static int take_option(int argc, char **argv, int at)
-{
-	const char *arg = argv[at];
-	const char *equals = strchr(arg, '=');
-	const size_t name_len = equals != nullptr ? static_cast<size_t>(equals - arg) : strlen(arg);
-	const int id = option_id_of(arg, name_len);
-	const option_spec &option = OPTIONS[id];
-	if (option_values[id] != nullptr)
-		fail("The option %s is given twice", option.name);
-	if (option.value == nullptr) {
-		if (equals != nullptr)
-			fail("The option %s takes no value", option.name);
-		option_values[id] = "";
-		return at;
-	}
-	if (equals != nullptr) {
-		option_values[id] = equals + 1;
-		return at;
-	}
-	if (at + 1 >= argc)
-		fail("The option %s needs a value", option.name);
-	option_values[id] = argv[at + 1];
-	return at + 1;
-}
-
 // --help: the usage, every option, and the families, from the tables that
 // the command line is read by.
 constexpr size_t HELP_MAX = 4096;
@@ -145,7 +104,7 @@ static const char *help()
 	         "from 1 to %d, made of marks that the seed lays out, or the puzzle of the\n"
 	         "answer drawn in FILE.\n\n",
 	         GRID_MAX);
-	for (const option_spec &spec : OPTIONS) {
+	for (const setter::option_spec &spec : OPTIONS) {
 		char shown[HELP_COLUMN];
 		snprintf(shown, sizeof shown, "%s %s", spec.name, spec.value != nullptr ? spec.value : "");
 		add_help("  %-*s%s\n", HELP_COLUMN, shown, spec.help);
@@ -158,7 +117,7 @@ static void read_arguments(int argc, char **argv)
 {
 	for (int at = 1; at < argc; ++at) {
 		if (is_option(argv[at])) {
-			at = take_option(argc, argv, at);
+			at = setter::take_option(OPTIONS, OPTION_COUNT, option_values, argc, argv, at);
 			continue;
 		}
 		if (sides_given == 2)
@@ -297,24 +256,6 @@ static const char *drawing_path()
 
 // --- The answer's place ----------------------------------------------------------
 
-// Whether path names the file that standard output writes to. The answer is
-// put in its place, so that the puzzle would be written to a file that no
-// name leads to any more, or, in a pipe, after the answer. A terminal or the
-// null device loses neither. Windows tells no file's identity through
-// fstat, and there the question is not asked.
-static bool is_standard_output(const char *path)
-{
-#if defined(_WIN32)
-	(void)path;
-	return false;
-#else
-	struct stat out;
-	struct stat named;
-	return fstat(fileno(stdout), &out) == 0 && !S_ISCHR(out.st_mode) && stat(path, &named) == 0 &&
-	       named.st_dev == out.st_dev && named.st_ino == out.st_ino;
-#endif
-}
-
 static const char *answer_path()
 {
 	const char *path = option_values[OPTION_ANSWER];
@@ -322,7 +263,9 @@ static const char *answer_path()
 		return nullptr;
 	if (path[0] == '\0')
 		fail("The option --answer needs a file name");
-	if (is_standard_output(path))
+	// The answer is put in place of the file, so that the puzzle would be
+	// written to a file that no name leads to any more, or after the answer.
+	if (setter::names_standard_output(path))
 		fail("The answer file %s is standard output, where the puzzle goes: give the answer a file of its own", path);
 	return path;
 }

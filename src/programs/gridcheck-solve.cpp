@@ -56,12 +56,8 @@ void end_run(verdict_class verdict, const char *message)
 
 enum option_id { OPTION_OTHER, OPTION_HELP, OPTION_VERSION, OPTION_COUNT };
 
-struct option_spec {
-	const char *name;
-	bool takes_value;
-};
-
-static const option_spec OPTIONS[OPTION_COUNT] = {{"--other", true}, {"--help", false}, {"--version", false}};
+static const setter::option_spec OPTIONS[OPTION_COUNT] = {
+	{"--other", "FILE", nullptr}, {"--help", nullptr, nullptr}, {"--version", nullptr, nullptr}};
 
 // Each option's value, or null where it was not given ("" for one that takes
 // none), and the puzzle's path, or null for standard input.
@@ -73,62 +69,17 @@ static bool is_option(const char *arg)
 	return arg[0] == '-';
 }
 
-static int option_id_of(const char *arg, size_t name_len)
-{
-	for (int id = 0; id < OPTION_COUNT; ++id)
-		if (strlen(OPTIONS[id].name) == name_len && strncmp(arg, OPTIONS[id].name, name_len) == 0)
-			return id;
-	fail("Unknown option '%s'", arg);
-}
-
-// Takes the option at argv[at], as "--name value" or "--name=value", and
-// returns the place of the last argument it took.
-static int take_option(int argc, char **argv, int at)
-{
-	const char *arg = argv[at];
-	const char *equals = strchr(arg, '=');
-	const size_t name_len = equals != nullptr ? static_cast<size_t>(equals - arg) : strlen(arg);
-	const int id = option_id_of(arg, name_len);
-	const option_spec &option = OPTIONS[id];
-	if (option_values[id] != nullptr)
-		fail("The option %s is given twice", option.name);
-	if (!option.takes_value) {
-		if (equals != nullptr)
-			fail("The option %s takes no value", option.name);
-		option_values[id] = "";
-		return at;
-	}
-	if (equals == nullptr && at + 1 >= argc)
-		fail("The option %s needs a file name", option.name);
-	option_values[id] = equals != nullptr ? equals + 1 : argv[at + 1];
-	if (option_values[id][0] == '\0')
-		fail("The option %s needs a file name", option.name);
-	return equals != nullptr ? at : at + 1;
-}
-
 static void read_arguments(int argc, char **argv)
 {
 	for (int at = 1; at < argc; ++at) {
 		if (is_option(argv[at])) {
-			at = take_option(argc, argv, at);
+			at = setter::take_option(OPTIONS, OPTION_COUNT, option_values, argc, argv, at);
 			continue;
 		}
 		if (puzzle_path != nullptr)
 			fail("Unexpected argument '%s': the puzzle is given already", argv[at]);
 		puzzle_path = argv[at];
 	}
-}
-
-// Standard output already holds the first answer, so the second written
-// to the same file would take its place, and to the same pipe or terminal
-// would run into it.
-static void refuse_other_on_standard_output(const char *path)
-{
-	struct stat out;
-	struct stat other;
-	if (fstat(fileno(stdout), &out) == 0 && stat(path, &other) == 0 && out.st_dev == other.st_dev &&
-	    out.st_ino == other.st_ino)
-		fail("The option --other names %s, where standard output goes already", path);
 }
 
 // --- The answers ------------------------------------------------------------------
@@ -176,8 +127,12 @@ int main(int argc, char **argv)
 	if (option_values[OPTION_VERSION] != nullptr)
 		setter::show_version(PROGRAM);
 	const char *other_path = option_values[OPTION_OTHER];
-	if (other_path != nullptr)
-		refuse_other_on_standard_output(other_path);
+	// Standard output holds the first answer already, and the second would
+	// take its place, or run into it.
+	if (other_path != nullptr && other_path[0] == '\0')
+		fail("The option --other needs a file name");
+	if (other_path != nullptr && setter::names_standard_output(other_path))
+		fail("The option --other names %s, where standard output goes already", other_path);
 	// A reader of the answer that has gone away is said so, not left to end
 	// the program unasked.
 	keep_broken_pipes_from_killing();

@@ -118,8 +118,27 @@ void count_digits();
 // position, where it is no drawing, as the class of fault set before.
 void read_drawing(const char *file);
 
-// conventions.cpp: what the setter's programs answer to --help and --version,
-// on standard output, after which they end with status 0.
+// conventions.cpp: how the setter's programs read their command lines.
+
+// An option, and the name of its value in the help, or null for an option
+// that takes none.
+struct option_spec {
+	const char *name;
+	const char *value;
+	const char *help;
+};
+// Takes the option at argv[at], as "--name value" or "--name=value", into
+// values, one for each of the count options: null where it is not given, ""
+// for one that takes no value. Returns the place of the last argument it
+// took; an option that is unknown, given twice, or given a value where it
+// takes none or none where it takes one, is a fault of the call.
+int take_option(const option_spec *options, int count, const char **values, int argc, char **argv, int at);
+// Whether file names the file that standard output goes to, which a file of
+// the program's own would take the place of, or run into. A terminal or the
+// null device loses neither, and is not counted.
+bool names_standard_output(const char *file);
+// What the setter's programs answer to --help and --version, on standard
+// output, after which they end with status 0.
 [[noreturn]] void show_help(const char *help);
 // The program's name and the project's version, on one line.
 [[noreturn]] void show_version(const char *program);
