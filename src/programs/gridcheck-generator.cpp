@@ -50,7 +50,7 @@ enum option_id {
 	OPTION_COUNT
 };
 
-static const setter::option_spec OPTIONS[OPTION_COUNT] = {
+static const setter::option_form OPTIONS[OPTION_COUNT] = {
 	{"--seed", "N", "the seed, a whole number from 0 to 2^64 - 1"},
 	{"--density", "P", "the share of cells marked, a decimal from 0 to 1 (0.5)"},
 	{"--family", "NAME", "how the marks are laid out (random): a family below"},
@@ -104,10 +104,10 @@ static const char *help()
 	         "from 1 to %d, made of marks that the seed lays out, or the puzzle of the\n"
 	         "answer drawn in FILE.\n\n",
 	         GRID_MAX);
-	for (const setter::option_spec &spec : OPTIONS) {
+	for (const setter::option_form &option : OPTIONS) {
 		char shown[HELP_COLUMN];
-		snprintf(shown, sizeof shown, "%s %s", spec.name, spec.value != nullptr ? spec.value : "");
-		add_help("  %-*s%s\n", HELP_COLUMN, shown, spec.help);
+		snprintf(shown, sizeof shown, "%s %s", option.name, option.value != nullptr ? option.value : "");
+		add_help("  %-*s%s\n", HELP_COLUMN, shown, option.help);
 	}
 	add_help("\nThe families: %s.\n", setter::family_names());
 	return help_text;

@@ -56,7 +56,7 @@ void end_run(verdict_class verdict, const char *message)
 
 enum option_id { OPTION_OTHER, OPTION_HELP, OPTION_VERSION, OPTION_COUNT };
 
-static const setter::option_spec OPTIONS[OPTION_COUNT] = {
+static const setter::option_form OPTIONS[OPTION_COUNT] = {
 	{"--other", "FILE", nullptr}, {"--help", nullptr, nullptr}, {"--version", nullptr, nullptr}};
 
 // Each option's value, or null where it was not given ("" for one that takes

@@ -31,7 +31,7 @@ void show_version(const char *program)
 	end_answer();
 }
 
-static int option_id_of(const option_spec *options, int count, const char *arg, size_t name_len)
+static int option_id_of(const option_form *options, int count, const char *arg, size_t name_len)
 {
 	for (int id = 0; id < count; ++id)
 		if (strlen(options[id].name) == name_len && strncmp(arg, options[id].name, name_len) == 0)
@@ -39,13 +39,13 @@ static int option_id_of(const option_spec *options, int count, const char *arg, 
 	fail("Unknown option '%s'", arg);
 }
 
-int take_option(const option_spec *options, int count, const char **values, int argc, char **argv, int at)
+int take_option(const option_form *options, int count, const char **values, int argc, char **argv, int at)
 {
 	const char *arg = argv[at];
 	const char *equals = strchr(arg, '=');
 	const size_t name_len = equals != nullptr ? static_cast<size_t>(equals - arg) : strlen(arg);
 	const int id = option_id_of(options, count, arg, name_len);
-	const option_spec &option = options[id];
+	const option_form &option = options[id];
 	if (values[id] != nullptr)
 		fail("The option %s is given twice", option.name);
 	if (option.value == nullptr) {

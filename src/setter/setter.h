@@ -122,7 +122,7 @@ void read_drawing(const char *file);
 
 // An option, and the name of its value in the help, or null for an option
 // that takes none.
-struct option_spec {
+struct option_form {
 	const char *name;
 	const char *value;
 	const char *help;
@@ -132,7 +132,7 @@ struct option_spec {
 // for one that takes no value. Returns the place of the last argument it
 // took; an option that is unknown, given twice, or given a value where it
 // takes none or none where it takes one, is a fault of the call.
-int take_option(const option_spec *options, int count, const char **values, int argc, char **argv, int at);
+int take_option(const option_form *options, int count, const char **values, int argc, char **argv, int at);
 // Whether file names the file that standard output goes to, which a file of
 // the program's own would take the place of, or run into. A terminal or the
 // null device loses neither, and is not counted.
