@@ -229,6 +229,18 @@ static int write_and_close(FILE *stream, file_writer write, const void *what)
 	return error;
 }
 
+// Writes through the descriptor, as a stream, and closes it; 0, or why not.
+static int write_descriptor(int fd, file_writer write, const void *what)
+{
+	FILE *stream = stream_of(fd);
+	if (stream == nullptr) {
+		const int error = errno;
+		close_file(fd);
+		return error;
+	}
+	return write_and_close(stream, write, what);
+}
+
 static int move_into_place(const char *path)
 {
 #if defined(_WIN32)
@@ -246,14 +258,7 @@ static int write_through_temporary(const char *path, file_writer write, const vo
 	const int fd = make_temporary(path);
 	if (fd < 0)
 		return errno;
-	FILE *stream = stream_of(fd);
-	int error = 0;
-	if (stream == nullptr) {
-		error = errno;
-		close_file(fd);
-	} else {
-		error = write_and_close(stream, write, what);
-	}
+	int error = write_descriptor(fd, write, what);
 	if (error == 0)
 		error = move_into_place(path);
 	if (error != 0)
@@ -277,15 +282,7 @@ static int write_as_it_stands(const char *path, file_writer write, const void *w
                               int follow)
 {
 	const int fd = open_to_write(path, follow);
-	if (fd < 0)
-		return errno;
-	FILE *stream = stream_of(fd);
-	if (stream == nullptr) {
-		const int error = errno;
-		close_file(fd);
-		return error;
-	}
-	return write_and_close(stream, write, what);
+	return fd < 0 ? errno : write_descriptor(fd, write, what);
 }
 
 #if defined(_WIN32)
