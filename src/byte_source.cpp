@@ -98,7 +98,6 @@ void start_grid_stream(FILE *stream)
 	source_ended = false;
 }
 
-
 #if defined(__unix__) || defined(__APPLE__)
 // A descriptor set not to block, as a judge may hand over a pipe, has no data
 // yet rather than none at all.

@@ -14,8 +14,8 @@ static const char JUDGE_MESSAGE_FILE[] = "judgemessage.txt";
 // A file that the system cannot open or read, standard input among them, is
 // no fault of any file, and is also said where the judges that tell such a
 // failure apart look for it (BAPCtools shows this file in place of the
-// message). Every other verdict
-// goes to judgemessage.txt alone, as it always has.
+// message). Every other verdict goes to judgemessage.txt alone, as it always
+// has.
 static const char JUDGE_ERROR_FILE[] = "judgeerror.txt";
 static const char *feedback_dir;
 // The unwritten file's path as the message shows it, on one line.
