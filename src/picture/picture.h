@@ -177,10 +177,9 @@ bool end_writer(byte_writer &writer);
 
 // raster_png.cpp: the raster, and the PNG that holds it.
 
-// A row of the raster, to paint a row at a time: each cell's colour, an
-// index into the plan's palette.
+// A row of the raster, to paint and read a row at a time: each cell's
+// colour, an index into the plan's palette.
 unsigned char *raster_row(int row);
-int colour_of_cell(int row, int col);
 // A stored deflate block holds at most this many bytes.
 [[gnu::unused]] constexpr size_t STORED_BLOCK_MAX = 65535;
 // About what the picture's text takes for a colour drawn over the raster,
