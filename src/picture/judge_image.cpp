@@ -50,13 +50,8 @@ static bool is_team_mark(int row, int col)
 	return mark_grid[row][col] == MARKED;
 }
 
-struct judged_grid {
-	int marks;
-	wrong_digits wrong;
-};
-
-// A row whose digits are all right, as the check finds most, is painted
-// from its marks alone, without counting any cell's block again.
+// A row is painted from its marks alone, as if its digits were all right, as
+// the check finds most: paint_answer paints its wrong digits over it.
 static int paint_right_row(int row)
 {
 	// The raster's bytes could alias anything, as far as the compiler knows,
@@ -72,35 +67,6 @@ static int paint_right_row(int row)
 		marks += marked;
 	}
 	return marks;
-}
-
-// A cell's colour by whether its digit is wrong and whether it is marked,
-// looked up rather than branched to: in a row of wrong digits either is as
-// likely as not.
-static const unsigned char JUDGED_COLOURS[2][2] = {{SHOWN_BLANK, COLOUR_MARK}, {COLOUR_WRONG, COLOUR_WRONG_MARK}};
-
-static int paint_row_with_wrong_digits(int row)
-{
-	unsigned char *cells = raster_row(row);
-	int marks = 0;
-	for (int col = 0; col < col_count; ++col) {
-		const int marked = is_team_mark(row, col);
-		const int wrong = cell_is_wrong(row, col);
-		cells[col] = JUDGED_COLOURS[wrong][marked];
-		if (wrong != 0)
-			add_wrong_digit(row, col);
-		marks += marked;
-	}
-	return marks;
-}
-
-static judged_grid paint_judged_cells()
-{
-	int marks = 0;
-	forget_wrong_digits();
-	for (int row = 0; row < row_count; ++row)
-		marks += row_has_wrong_digit(row) ? paint_row_with_wrong_digits(row) : paint_right_row(row);
-	return {marks, gathered_wrong_digits()};
 }
 
 // The cells read: every row above the one at fault, and that row's up to
@@ -131,7 +97,7 @@ static char subtitle_text[VERDICT_LINE_MAX];
 constexpr int OUTLINES_MAX = 2;
 static cell_block outlined[OUTLINES_MAX];
 
-static void describe_judged(const judged_grid &judged)
+static void describe_judged(const painted_answer &judged)
 {
 	if (judged.wrong.count == 0) {
 		snprintf(subtitle_text, sizeof subtitle_text, "%d \u00d7 %d grid, %d marked: every digit is right", row_count,
@@ -144,7 +110,7 @@ static void describe_judged(const judged_grid &judged)
 	         judged.marks, wrong_words);
 }
 
-static picture_plan judged_plan(verdict_class verdict, const judged_grid &judged)
+static picture_plan judged_plan(verdict_class verdict, const painted_answer &judged)
 {
 	describe_judged(judged);
 	fill_judged_keys();
@@ -226,7 +192,7 @@ static picture_plan malformed_plan(int marks)
 const char *draw_judge_image(const char *folder, const char *name, verdict_class verdict, const char *message)
 {
 	format_verdict_line(title_text, sizeof title_text, verdict, message);
-	const picture_plan plan = grids_read_whole(verdict) ? judged_plan(verdict, paint_judged_cells())
+	const picture_plan plan = grids_read_whole(verdict) ? judged_plan(verdict, paint_answer(paint_right_row))
 	                                                    : malformed_plan(paint_read_cells());
 	return write_picture(folder, name, plan);
 }

@@ -123,6 +123,14 @@ struct wrong_digits {
 void forget_wrong_digits();
 void add_wrong_digit(int row, int col);
 wrong_digits gathered_wrong_digits();
+// The answer as either picture paints it: paint_row paints a row's cells as
+// if its digits were all right and returns how many it marks; each wrong
+// digit is then painted over it in its shared colour, and gathered.
+struct painted_answer {
+	int marks;
+	wrong_digits wrong;
+};
+painted_answer paint_answer(int (*paint_row)(int row));
 // The key's entries for wrong digits, the same in both pictures: their two
 // colours, the regions' frames, the verdict's outline and the notes.
 [[gnu::unused]] constexpr int WRONG_DIGIT_KEY_COUNT = 5;
@@ -169,10 +177,9 @@ bool end_writer(byte_writer &writer);
 
 // raster_png.cpp: the raster, and the PNG that holds it.
 
-// A row of the raster, to paint a row at a time: each cell's colour, an
-// index into the plan's palette.
+// A row of the raster, to paint and read a row at a time: each cell's
+// colour, an index into the plan's palette.
 unsigned char *raster_row(int row);
-int colour_of_cell(int row, int col);
 // A stored deflate block holds at most this many bytes.
 [[gnu::unused]] constexpr size_t STORED_BLOCK_MAX = 65535;
 // About what the picture's text takes for a colour drawn over the raster,

@@ -21,11 +21,6 @@ unsigned char *raster_row(int row)
 	return raster[row];
 }
 
-int colour_of_cell(int row, int col)
-{
-	return raster[row][col];
-}
-
 // The palette as the PNG holds it, in the plan's order: each of the plan's
 // colours has its index in it, and each of its entries the plan's colour
 // that it holds. A colour drawn over the raster has the index of the

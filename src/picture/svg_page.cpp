@@ -362,17 +362,19 @@ static bool write_raster(byte_writer &out, const picture_plan &plan, const pictu
 static void write_runs_of(byte_writer &out, int colour, const picture_layout &layout)
 {
 	const int cell = layout.cell;
-	for (int row = 0; row < row_count; ++row)
+	for (int row = 0; row < row_count; ++row) {
+		const unsigned char *cells = raster_row(row);
 		for (int col = 0; col < col_count; ++col) {
-			if (colour_of_cell(row, col) != colour)
+			if (cells[col] != colour)
 				continue;
 			const int first = col;
-			while (col + 1 < col_count && colour_of_cell(row, col + 1) == colour)
+			while (col + 1 < col_count && cells[col + 1] == colour)
 				++col;
 			const int width = (col - first + 1) * cell;
 			put_format(out, "M%d %dh%dv%dh-%dz", layout.left + first * cell, layout.top + row * cell, width, cell,
 			           width);
 		}
+	}
 }
 
 static void write_drawn_over(byte_writer &out, const picture_plan &plan, const picture_layout &layout)
@@ -418,7 +420,7 @@ static void write_grid_lines(byte_writer &out, const picture_layout &layout)
 
 static bool cell_takes_light_ink(const picture_plan &plan, int row, int col)
 {
-	return takes_light_ink(plan.palette[colour_of_cell(row, col)]);
+	return takes_light_ink(plan.palette[raster_row(row)[col]]);
 }
 
 // The digits, dark ones and light ones in a group each, so that a cell's text

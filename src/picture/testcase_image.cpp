@@ -50,24 +50,9 @@ static void fill_input_keys()
 		input_keys[SHADE_AND_MARK_KEYS + i] = WRONG_DIGIT_KEYS[i];
 }
 
-static bool is_answer_mark(int row, int col)
-{
-	return mark_grid[row][col] == MARKED;
-}
-
-struct answer_summary {
-	int marks;
-	wrong_digits wrong;
-};
-
-static unsigned char shade_of(int row, int col)
-{
-	return static_cast<unsigned char>(FIRST_SHADE + (count_grid[row][col] - '0'));
-}
-
-// A row whose digits are all right, as the judge's answer makes every row,
-// is painted from its marks and digits alone, without counting any cell's
-// block again.
+// A row is painted from its marks and digits alone, as if its digits were
+// all right, as the judge's answer makes every row: paint_answer paints its
+// wrong digits over it.
 static int paint_right_row(int row)
 {
 	// The raster's bytes could alias anything, as far as the compiler knows,
@@ -87,38 +72,11 @@ static int paint_right_row(int row)
 	return marks;
 }
 
-static int paint_row_with_wrong_digits(int row)
-{
-	unsigned char *cells = raster_row(row);
-	int marks = 0;
-	for (int col = 0; col < col_count; ++col) {
-		const bool marked = is_answer_mark(row, col);
-		const bool wrong = cell_is_wrong(row, col);
-		if (wrong)
-			cells[col] = static_cast<unsigned char>(marked ? COLOUR_WRONG_MARK : COLOUR_WRONG);
-		else
-			cells[col] = marked ? static_cast<unsigned char>(COLOUR_MARK) : shade_of(row, col);
-		if (wrong)
-			add_wrong_digit(row, col);
-		marks += marked;
-	}
-	return marks;
-}
-
-static answer_summary paint_puzzle_cells()
-{
-	int marks = 0;
-	forget_wrong_digits();
-	for (int row = 0; row < row_count; ++row)
-		marks += row_has_wrong_digit(row) ? paint_row_with_wrong_digits(row) : paint_right_row(row);
-	return {marks, gathered_wrong_digits()};
-}
-
 static char input_title[VERDICT_LINE_MAX];
 static char input_subtitle[VERDICT_LINE_MAX];
 static cell_block first_wrong_cell;
 
-static void describe_wrong(const answer_summary &summary)
+static void describe_wrong(const painted_answer &summary)
 {
 	char wrong_words[WRONG_WORDS_MAX];
 	format_wrong_words(wrong_words, sizeof wrong_words, summary.wrong);
@@ -126,7 +84,7 @@ static void describe_wrong(const answer_summary &summary)
 	         col_count, summary.marks, summary.marks == 1 ? "" : "s", wrong_words);
 }
 
-static picture_plan puzzle_plan(verdict_class verdict, const char *message, const answer_summary &summary)
+static picture_plan puzzle_plan(verdict_class verdict, const char *message, const painted_answer &summary)
 {
 	const bool satisfied = summary.wrong.count == 0;
 	if (satisfied) {
@@ -157,7 +115,7 @@ picture_plan testcase_plan(verdict_class verdict, const char *message)
 {
 	fill_input_palette();
 	fill_input_keys();
-	return puzzle_plan(verdict, message, paint_puzzle_cells());
+	return puzzle_plan(verdict, message, paint_answer(paint_right_row));
 }
 
 const char *draw_testcase_image(const char *folder, const char *name, verdict_class verdict, const char *message)

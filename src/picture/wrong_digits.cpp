@@ -1,7 +1,8 @@
-// The digits that an answer puts wrong, as both pictures show them: joined
-// in regions, each region framed, so that the eye finds it in the largest
-// grid, and listed with the lines and positions that it spans, so that the
-// list leads to every wrong mark, however far apart they lie.
+// The digits that an answer puts wrong, as both pictures show them: painted
+// in the colours that both give them, joined in regions, each region framed,
+// so that the eye finds it in the largest grid, and listed with the lines and
+// positions that it spans, so that the list leads to every wrong mark,
+// however far apart they lie.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -228,6 +229,33 @@ wrong_digits gathered_wrong_digits()
 	const cell_place first = found > 0 ? regions[0].first : cell_place{0, 0};
 	return {wrong_count, first, static_cast<int>(found), framed_boxes, framed, fault_lines,
 	        list_regions(static_cast<int>(found))};
+}
+
+// A wrong digit's colour by whether it is marked, looked up rather than
+// branched to: in a row of wrong digits a mark is as likely as a blank.
+static const unsigned char WRONG_COLOURS[2] = {COLOUR_WRONG, COLOUR_WRONG_MARK};
+
+// Only a row that holds a wrong digit has its cells' blocks counted again.
+static void paint_wrong_digits(int row)
+{
+	unsigned char *cells = raster_row(row);
+	for (int col = 0; col < col_count; ++col)
+		if (cell_is_wrong(row, col)) {
+			cells[col] = WRONG_COLOURS[mark_grid[row][col] == MARKED];
+			add_wrong_digit(row, col);
+		}
+}
+
+painted_answer paint_answer(int (*paint_row)(int row))
+{
+	int marks = 0;
+	forget_wrong_digits();
+	for (int row = 0; row < row_count; ++row) {
+		marks += paint_row(row);
+		if (row_has_wrong_digit(row))
+			paint_wrong_digits(row);
+	}
+	return {marks, gathered_wrong_digits()};
 }
 
 } // namespace picture
