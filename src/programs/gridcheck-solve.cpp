@@ -22,7 +22,6 @@
 
 #include "setter.h"
 
-constexpr int BAD_CALL = 2;
 constexpr int NOT_SOLVED = 1;
 
 static const char PROGRAM[] = "gridcheck-solve";
@@ -49,7 +48,7 @@ static const char HELP[] =
 void end_run(verdict_class verdict, const char *message)
 {
 	write_verdict_line(stderr, verdict, message);
-	exit(verdict == VERDICT_USAGE ? BAD_CALL : NOT_SOLVED);
+	exit(verdict == VERDICT_USAGE ? setter::BAD_CALL : NOT_SOLVED);
 }
 
 // --- The arguments -------------------------------------------------------------
