@@ -14,8 +14,6 @@
 // validators' with the digit that would give it one, on standard error and
 // status 1, and so is a file that cannot be written; a bad call is one line
 // and status 2, before anything is read or written.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
