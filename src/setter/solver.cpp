@@ -412,14 +412,24 @@ static bool is_top_literal(int literal)
 	return literal < 2 * top_vars;
 }
 
+// Where a literal's mark stands along its side: its column, for a mark of
+// row 0, or its row, for one of column 0.
+static int literal_place(int literal)
+{
+	return is_top_literal(literal) ? literal / 2 + 1 : (literal - 2 * top_vars) / 2 + 1;
+}
+
+// The values of the literal's mark that cells depending on it alone rule out.
+static uint8_t &barred_of(int literal)
+{
+	return is_top_literal(literal) ? top_barred[literal_place(literal)] : left_barred[literal_place(literal)];
+}
+
 // Whether a cell depending on this literal's mark alone rules its value out.
 static bool implies_negation(int literal)
 {
 	const int value = literal & 1;
-	const uint8_t barred = is_top_literal(literal)
-	                           ? top_barred[literal / 2 + 1]
-	                           : left_barred[(literal - 2 * top_vars) / 2 + 1];
-	return (barred >> value) & 1;
+	return (barred_of(literal) >> value) & 1;
 }
 
 // The literals of the other side that a literal implies: a bit row, how many
@@ -689,17 +699,15 @@ static bool fits_some_answer()
 // column 0.
 static int literal_in_answer(int literal_of_0)
 {
-	const bool top = is_top_literal(literal_of_0);
-	const int k = top ? literal_of_0 / 2 + 1 : (literal_of_0 - 2 * top_vars) / 2 + 1;
-	const int32_t mark = top ? mark_grid[0][k] : mark_grid[k][0];
+	const int k = literal_place(literal_of_0);
+	const int32_t mark = is_top_literal(literal_of_0) ? mark_grid[0][k] : mark_grid[k][0];
 	return literal_of_0 + (mark == MARKED ? 1 : 0);
 }
 
 static void bar_literal(int literal)
 {
 	const int value = literal & 1;
-	uint8_t &barred = is_top_literal(literal) ? top_barred[literal / 2 + 1]
-	                                          : left_barred[(literal - 2 * top_vars) / 2 + 1];
+	uint8_t &barred = barred_of(literal);
 	barred = static_cast<uint8_t>(barred | 1u << value);
 }
 
