@@ -717,12 +717,11 @@ static void bar_literal(int literal)
 // column 0 that the 2-SAT does not force can take its other value: in a
 // 2-SAT that has solutions, a literal holds in one of them exactly when it
 // does not imply its negation, and barring the answer's value of that mark
-// leaves the instance those solutions.
+// leaves the instance those solutions. The count that found many answers
+// has left B in solution, which the clauses only read.
 static bool find_other_answer()
 {
 	const int32_t corner = mark_grid[0][0] == MARKED ? 1 : 0;
-	if (!fits_fixed_cells() || (!side_is_singular(row_count) && !side_is_singular(col_count)))
-		return false;
 	if (build_clauses(1 - corner) && satisfiable()) {
 		write_marks(1 - corner);
 		return true;
