@@ -254,18 +254,15 @@ static void row_pass(int r)
 }
 
 // A cell that no free mark moves has the same value in every integer
-// solution; the first such cell that is neither 0 nor 1, or false.
-static bool find_fixed_fault(int *row, int *col)
+// solution: whether some such cell is neither 0 nor 1.
+static bool holds_fixed_fault()
 {
 	for (int r = 0; r < row_count; ++r) {
 		if (row_weight(r) != 0)
 			continue;
 		for (int c = 0; c < col_count; ++c)
-			if (col_weight(c) == 0 && !is_mark_value(solution[r][c])) {
-				*row = r;
-				*col = c;
+			if (col_weight(c) == 0 && !is_mark_value(solution[r][c]))
 				return true;
-			}
 	}
 	return false;
 }
@@ -662,9 +659,7 @@ static bool fits_fixed_cells()
 	column_pass();
 	for (int r = 0; r < row_count; ++r)
 		row_pass(r);
-	int row = NONE;
-	int col = NONE;
-	return !find_fixed_fault(&row, &col);
+	return !holds_fixed_fault();
 }
 
 static answer_count judge_answers()
