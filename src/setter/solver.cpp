@@ -253,6 +253,15 @@ static void row_pass(int r)
 		out[k] += null_entry(k) * coefficient * residual;
 }
 
+// Both passes over the digits, which leave in solution the integer solution
+// B, where the digits have one.
+static void solve_over_integers()
+{
+	column_pass();
+	for (int r = 0; r < row_count; ++r)
+		row_pass(r);
+}
+
 // A cell that no free mark moves has the same value in every integer
 // solution: whether some such cell is neither 0 nor 1.
 static bool holds_fixed_fault()
@@ -656,9 +665,7 @@ static bool fits_fixed_cells()
 {
 	if (holds_non_digit() || first_broken_column() != NONE || first_broken_row() != NONE)
 		return false;
-	column_pass();
-	for (int r = 0; r < row_count; ++r)
-		row_pass(r);
+	solve_over_integers();
 	return !holds_fixed_fault();
 }
 
@@ -1157,9 +1164,7 @@ static bool row_holds(const row_hold &hold, int cols)
 
 static void lay_out_singular_grid(bool turned)
 {
-	column_pass();
-	for (int r = 0; r < row_count; ++r)
-		row_pass(r);
+	solve_over_integers();
 	grid_rows = row_count;
 	grid_cols = col_count;
 	if (turned) {
