@@ -888,8 +888,10 @@ static uint32_t line_changes[GRID_MAX];
 // of the inverse's columns, by the column modulo 3.
 static bool tail_allows[PERIOD][GRID_MAX + 1];
 
-static void transpose_solution(int size)
+// Squares over the longer side, so that every cell of either grid is moved.
+static void transpose_solution()
 {
+	const int size = row_count > col_count ? row_count : col_count;
 	for (int a = 0; a < size; ++a)
 		for (int b = a + 1; b < size; ++b) {
 			const int32_t kept = solution[a][b];
@@ -903,7 +905,7 @@ static void lay_out_lines(bool rows)
 	lines_are_rows = rows;
 	if (rows) {
 		column_pass();
-		transpose_solution(row_count > col_count ? row_count : col_count);
+		transpose_solution();
 		line_length = col_count;
 		line_total = row_count;
 		return;
@@ -1168,7 +1170,7 @@ static void lay_out_singular_grid(bool turned)
 	grid_rows = row_count;
 	grid_cols = col_count;
 	if (turned) {
-		transpose_solution(row_count > col_count ? row_count : col_count);
+		transpose_solution();
 		grid_rows = col_count;
 		grid_cols = row_count;
 	}
