@@ -22,7 +22,6 @@ using namespace setter;
 
 constexpr int ALL_PASS = 0;
 constexpr int SOME_FAULT = 1;
-constexpr int BAD_CALL = 2;
 
 static const char PROGRAM[] = "gridcheck-data-check";
 // The usage is the help's first line, which a wrong call is refused with.

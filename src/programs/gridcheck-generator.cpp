@@ -20,7 +20,6 @@
 
 #include "setter.h"
 
-constexpr int BAD_CALL = 2;
 constexpr int NOT_WRITTEN = 1;
 
 static const char PROGRAM[] = "gridcheck-generator";
@@ -33,7 +32,7 @@ void end_run(verdict_class verdict, const char *message)
 	if (verdict == VERDICT_ACCEPTED)
 		exit(EXIT_SUCCESS);
 	write_verdict_line(stderr, verdict, message);
-	exit(verdict == VERDICT_USAGE ? BAD_CALL : NOT_WRITTEN);
+	exit(verdict == VERDICT_USAGE ? setter::BAD_CALL : NOT_WRITTEN);
 }
 
 // --- The arguments -------------------------------------------------------------

@@ -14,15 +14,12 @@
 // validators' with the digit that would give it one, on standard error and
 // status 1, and so is a file that cannot be written; a bad call is one line
 // and status 2, before anything is read or written.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "setter.h"
 
-constexpr int BAD_CALL = 2;
 constexpr int NOT_SOLVED = 1;
 
 static const char PROGRAM[] = "gridcheck-solve";
@@ -49,7 +46,7 @@ static const char HELP[] =
 void end_run(verdict_class verdict, const char *message)
 {
 	write_verdict_line(stderr, verdict, message);
-	exit(verdict == VERDICT_USAGE ? BAD_CALL : NOT_SOLVED);
+	exit(verdict == VERDICT_USAGE ? setter::BAD_CALL : NOT_SOLVED);
 }
 
 // --- The arguments -------------------------------------------------------------

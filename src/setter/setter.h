@@ -120,6 +120,9 @@ void read_drawing(const char *file);
 
 // conventions.cpp: how the setter's programs read their command lines.
 
+// The exit status of a bad call, the same in each of the setter's programs.
+[[gnu::unused]] constexpr int BAD_CALL = 2;
+
 // An option, and the name of its value in the help, or null for an option
 // that takes none.
 struct option_form {

@@ -253,19 +253,25 @@ static void row_pass(int r)
 		out[k] += null_entry(k) * coefficient * residual;
 }
 
+// Both passes over the digits, which leave in solution the integer solution
+// B, where the digits have one.
+static void solve_over_integers()
+{
+	column_pass();
+	for (int r = 0; r < row_count; ++r)
+		row_pass(r);
+}
+
 // A cell that no free mark moves has the same value in every integer
-// solution; the first such cell that is neither 0 nor 1, or false.
-static bool find_fixed_fault(int *row, int *col)
+// solution: whether some such cell is neither 0 nor 1.
+static bool holds_fixed_fault()
 {
 	for (int r = 0; r < row_count; ++r) {
 		if (row_weight(r) != 0)
 			continue;
 		for (int c = 0; c < col_count; ++c)
-			if (col_weight(c) == 0 && !is_mark_value(solution[r][c])) {
-				*row = r;
-				*col = c;
+			if (col_weight(c) == 0 && !is_mark_value(solution[r][c]))
 				return true;
-			}
 	}
 	return false;
 }
@@ -412,14 +418,24 @@ static bool is_top_literal(int literal)
 	return literal < 2 * top_vars;
 }
 
+// Where a literal's mark stands along its side: its column, for a mark of
+// row 0, or its row, for one of column 0.
+static int literal_place(int literal)
+{
+	return is_top_literal(literal) ? literal / 2 + 1 : (literal - 2 * top_vars) / 2 + 1;
+}
+
+// The values of the literal's mark that cells depending on it alone rule out.
+static uint8_t &barred_of(int literal)
+{
+	return is_top_literal(literal) ? top_barred[literal_place(literal)] : left_barred[literal_place(literal)];
+}
+
 // Whether a cell depending on this literal's mark alone rules its value out.
 static bool implies_negation(int literal)
 {
 	const int value = literal & 1;
-	const uint8_t barred = is_top_literal(literal)
-	                           ? top_barred[literal / 2 + 1]
-	                           : left_barred[(literal - 2 * top_vars) / 2 + 1];
-	return (barred >> value) & 1;
+	return (barred_of(literal) >> value) & 1;
 }
 
 // The literals of the other side that a literal implies: a bit row, how many
@@ -649,12 +665,8 @@ static bool fits_fixed_cells()
 {
 	if (holds_non_digit() || first_broken_column() != NONE || first_broken_row() != NONE)
 		return false;
-	column_pass();
-	for (int r = 0; r < row_count; ++r)
-		row_pass(r);
-	int row = NONE;
-	int col = NONE;
-	return !find_fixed_fault(&row, &col);
+	solve_over_integers();
+	return !holds_fixed_fault();
 }
 
 static answer_count judge_answers()
@@ -689,17 +701,15 @@ static bool fits_some_answer()
 // column 0.
 static int literal_in_answer(int literal_of_0)
 {
-	const bool top = is_top_literal(literal_of_0);
-	const int k = top ? literal_of_0 / 2 + 1 : (literal_of_0 - 2 * top_vars) / 2 + 1;
-	const int32_t mark = top ? mark_grid[0][k] : mark_grid[k][0];
+	const int k = literal_place(literal_of_0);
+	const int32_t mark = is_top_literal(literal_of_0) ? mark_grid[0][k] : mark_grid[k][0];
 	return literal_of_0 + (mark == MARKED ? 1 : 0);
 }
 
 static void bar_literal(int literal)
 {
 	const int value = literal & 1;
-	uint8_t &barred = is_top_literal(literal) ? top_barred[literal / 2 + 1]
-	                                          : left_barred[(literal - 2 * top_vars) / 2 + 1];
+	uint8_t &barred = barred_of(literal);
 	barred = static_cast<uint8_t>(barred | 1u << value);
 }
 
@@ -709,12 +719,11 @@ static void bar_literal(int literal)
 // column 0 that the 2-SAT does not force can take its other value: in a
 // 2-SAT that has solutions, a literal holds in one of them exactly when it
 // does not imply its negation, and barring the answer's value of that mark
-// leaves the instance those solutions.
+// leaves the instance those solutions. The count that found many answers
+// has left B in solution, which the clauses only read.
 static bool find_other_answer()
 {
 	const int32_t corner = mark_grid[0][0] == MARKED ? 1 : 0;
-	if (!fits_fixed_cells() || (!side_is_singular(row_count) && !side_is_singular(col_count)))
-		return false;
 	if (build_clauses(1 - corner) && satisfiable()) {
 		write_marks(1 - corner);
 		return true;
@@ -879,8 +888,10 @@ static uint32_t line_changes[GRID_MAX];
 // of the inverse's columns, by the column modulo 3.
 static bool tail_allows[PERIOD][GRID_MAX + 1];
 
-static void transpose_solution(int size)
+// Squares over the longer side, so that every cell of either grid is moved.
+static void transpose_solution()
 {
+	const int size = row_count > col_count ? row_count : col_count;
 	for (int a = 0; a < size; ++a)
 		for (int b = a + 1; b < size; ++b) {
 			const int32_t kept = solution[a][b];
@@ -894,7 +905,7 @@ static void lay_out_lines(bool rows)
 	lines_are_rows = rows;
 	if (rows) {
 		column_pass();
-		transpose_solution(row_count > col_count ? row_count : col_count);
+		transpose_solution();
 		line_length = col_count;
 		line_total = row_count;
 		return;
@@ -1155,13 +1166,11 @@ static bool row_holds(const row_hold &hold, int cols)
 
 static void lay_out_singular_grid(bool turned)
 {
-	column_pass();
-	for (int r = 0; r < row_count; ++r)
-		row_pass(r);
+	solve_over_integers();
 	grid_rows = row_count;
 	grid_cols = col_count;
 	if (turned) {
-		transpose_solution(row_count > col_count ? row_count : col_count);
+		transpose_solution();
 		grid_rows = col_count;
 		grid_cols = row_count;
 	}
