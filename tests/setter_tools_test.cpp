@@ -1532,6 +1532,49 @@ TEST(DataCheck, PageMarksEveryFault)
 	EXPECT_NE(html.find(std::string("border-left: 0.6em solid ") + colour + "; }"), std::string::npos);
 }
 
+// In a case that tests a validator, the fault is a file that its validator
+// accepts: the page marks that file, in its row and in the index, and not
+// the file that was refused as it should be; the .out has a column of its
+// own, as on the terminal.
+TEST(DataCheck, PageMarksTheFaultsOfCasesThatTestAValidator)
+{
+	TempDir root;
+	lay_out(root.path + "/pkg", with(good_package(LEGACY_YAML), {{"data/invalid_input/refused.in", "2 03\n121\n121\n"},
+	                                                             {"data/invalid_input/taken.in", PUZZLE},
+	                                                             {"data/invalid_output/refused.in", PUZZLE},
+	                                                             {"data/invalid_output/refused.ans", ANSWER},
+	                                                             {"data/invalid_output/refused.out", "X...\n.X..\n..X.\n"},
+	                                                             {"data/invalid_output/taken.in", PUZZLE},
+	                                                             {"data/invalid_output/taken.ans", ANSWER},
+	                                                             {"data/invalid_output/taken.out", ANSWER}}));
+	const std::string page = root.path + "/data.html";
+	const RunResult run =
+	    run_program(program("gridcheck-data-check"), {"gridcheck-data-check", root.path + "/pkg", "--html", page});
+	EXPECT_EQ(exit_code(run), 1) << run.err;
+	const std::string html = read_file(page);
+	EXPECT_NE(html.find("<th>answer</th><th>output</th><th>picture</th>"), std::string::npos) << html.substr(0, 3000);
+	const size_t index_start = html.find("<ul id=\"faults\">");
+	ASSERT_NE(index_start, std::string::npos);
+	const std::string index = html.substr(index_start, html.find("</ul>", index_start) - index_start);
+	EXPECT_NE(index.find(">invalid_input/taken</a>: input valid</li>"), std::string::npos) << index;
+	EXPECT_NE(index.find(">invalid_output/taken</a>: output OK</li>"), std::string::npos) << index;
+	EXPECT_EQ(index.find("refused"), std::string::npos) << index;
+	const std::pair<std::string, std::vector<std::string>> rows[] = {
+	    {"invalid_input/refused", {"data-fault=\"no\"", "<td class=\"input\">"}},
+	    {"invalid_input/taken", {"data-fault=\"yes\"", "<td class=\"input fault\">"}},
+	    {"invalid_output/refused", {"data-fault=\"no\"", "<td class=\"answer\">", "<td class=\"output\">"}},
+	    {"invalid_output/taken", {"data-fault=\"yes\"", "<td class=\"answer\">", "<td class=\"output fault\">"}},
+	};
+	for (const auto &[name, marks] : rows) {
+		const size_t name_cell = html.find("<td class=\"name\">" + name + "</td>");
+		ASSERT_NE(name_cell, std::string::npos) << name;
+		const size_t start = html.rfind("<tr ", name_cell);
+		const std::string row = html.substr(start, html.find("</tr>", name_cell) - start);
+		for (const std::string &mark : marks)
+			EXPECT_NE(row.find(mark), std::string::npos) << name << " has no " << mark << " in " << row;
+	}
+}
+
 // Each case's picture on the page is titled by its own verdict line, as the
 // visualizer titles it, and leaves nothing where temporary files go.
 TEST(DataCheck, PicturesTitledByTheirVerdicts)

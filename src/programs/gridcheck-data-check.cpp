@@ -239,10 +239,10 @@ static int run(int argc, char **argv)
 	const int cases = collect_cases();
 	if (cases == 0)
 		fail("No cases in %s: no .in or .ans file below any of its folders of cases", data_folder);
-	if (html_path != nullptr)
-		end_page_on_failure(begin_page(html_path, shown_folder(dir_arg)));
-	const int width = name_width(cases);
 	const bool outputs = any_output(cases);
+	if (html_path != nullptr)
+		end_page_on_failure(begin_page(html_path, shown_folder(dir_arg), outputs));
+	const int width = name_width(cases);
 	write_table_head(width, outputs);
 	int faults = 0;
 	for (int i = 0; i < cases; ++i) {

@@ -22,6 +22,7 @@ static char page_folder[PATH_ROOM];
 static char page_name[PATH_ROOM];
 static const char *page_path;
 static const char *page_dir;
+static bool page_outputs;
 static FILE *rows;
 static FILE *index_entries;
 static char failure[2 * PATH_ROOM + VERDICT_LINE_MAX];
@@ -131,9 +132,10 @@ static int page_refusal()
 	return page_reached ? 0 : error;
 }
 
-const char *begin_page(const char *path, const char *shown_dir)
+const char *begin_page(const char *path, const char *shown_dir, bool outputs)
 {
 	page_dir = shown_dir;
+	page_outputs = outputs;
 	page_path = path;
 	if (!split_path(path))
 		return fail_page("", ENAMETOOLONG);
@@ -196,16 +198,26 @@ static const char *write_picture_cell(const case_report &report)
 	return nullptr;
 }
 
-// The index's entry of a case at fault: a link to its row, and what is at fault.
+// The index's entry of a case at fault: a link to its row, and each of its
+// files at fault, by what its check found, in the order of the row's cells.
 static void write_index_entry(const case_report &report)
 {
 	fprintf(index_entries, "<li><a href=\"#case-%d\">", page_cases);
 	write_xml_text(index_entries, report.name);
 	fputs("</a>:", index_entries);
-	if (report.input != INPUT_VALID)
-		fprintf(index_entries, " input %s%s", input_word(report.input), report.answer != ANSWER_ACCEPTED ? "," : "");
-	if (report.answer != ANSWER_ACCEPTED)
-		fprintf(index_entries, " answer %s", answer_word(report.answer));
+	const char *separator = "";
+	const struct {
+		bool at_fault;
+		const char *file;
+		const char *word;
+	} files[] = {{input_at_fault(report), "input", input_word(report.input)},
+	             {answer_at_fault(report), "answer", answer_word(report.answer)},
+	             {output_at_fault(report), "output", answer_word(report.output)}};
+	for (const auto &file : files)
+		if (file.at_fault) {
+			fprintf(index_entries, "%s %s %s", separator, file.file, file.word);
+			separator = ",";
+		}
 	fputs("</li>\n", index_entries);
 }
 
@@ -226,9 +238,11 @@ const char *add_page_case(const case_report &report)
 	else
 		fputs(NOT_KNOWN, rows);
 	fputs("</td>\n", rows);
-	write_cell("input", input_word(report.input), report.input_message, report.input != INPUT_VALID);
+	write_cell("input", input_word(report.input), report.input_message, input_at_fault(report));
 	write_cell("unique", unique_word(report), "", false);
-	write_cell("answer", answer_word(report.answer), report.answer_message, report.answer != ANSWER_ACCEPTED);
+	write_cell("answer", answer_word(report.answer), report.answer_message, answer_at_fault(report));
+	if (page_outputs)
+		write_cell("output", answer_word(report.output), report.output_message, output_at_fault(report));
 	if (write_picture_cell(report) != nullptr)
 		return failure;
 	fputs("</tr>\n", rows);
@@ -266,8 +280,10 @@ static bool write_page(FILE *stream, const void *)
 			return false;
 		fputs("</ul>\n", stream);
 	}
-	fputs("<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th>"
-	      "<th>answer</th><th>picture</th></tr></thead>\n<tbody>\n",
+	fputs("<table id=\"cases\">\n<thead><tr><th>case</th><th>size</th><th>input</th><th>unique</th><th>answer</th>",
+	      stream);
+	fputs(page_outputs ? "<th>output</th><th>picture</th></tr></thead>\n<tbody>\n"
+	                   : "<th>picture</th></tr></thead>\n<tbody>\n",
 	      stream);
 	if (!copy_whole(rows, stream))
 		return false;

@@ -242,8 +242,10 @@ bool has_fault(const case_report &report);
 // data_page.cpp: the page, one HTML file with every picture in it.
 
 // Each returns null, or the reason why the page cannot be written; once one
-// has failed, the others do nothing.
-const char *begin_page(const char *path, const char *shown_dir);
+// has failed, the others do nothing. The table has an output column where
+// outputs is true, as the terminal's table has where some case has a .out
+// checked.
+const char *begin_page(const char *path, const char *shown_dir, bool outputs);
 // The case's row, with its picture drawn from the grids where they were read whole.
 const char *add_page_case(const case_report &report);
 // Puts the whole page in place.
