@@ -312,15 +312,10 @@ static void take_answer_away(const char *path)
 		remove(path);
 }
 
-static bool write_answer_stream(FILE *stream, const void *)
-{
-	return setter::write_answer(stream);
-}
-
 static void write_answer_file(const char *path)
 {
 	answer_made_here = !something_is_at(path);
-	const int error = write_named_file(path, write_answer_stream, nullptr);
+	const int error = write_named_file(path, setter::write_answer_file, nullptr);
 	if (error != 0)
 		fail("Can't write the answer file %s: %s", path, strerror(error));
 }

@@ -100,17 +100,12 @@ static void write_answer_out()
 		fail("Can't write the answer on standard output: %s", strerror(errno));
 }
 
-static bool write_answer_to(FILE *stream, const void *)
-{
-	return setter::write_answer(stream);
-}
-
 // The solver finds the first answer again, and leaves another in its place.
 static void write_other_answer(const char *path)
 {
 	if (setter::solve_puzzle(setter::ANOTHER_ANSWER).answers != setter::MANY_ANSWERS)
 		fail("No second answer of the puzzle was found to write to %s", path);
-	const int error = write_named_file(path, write_answer_to, nullptr);
+	const int error = write_named_file(path, setter::write_answer_file, nullptr);
 	if (error != 0)
 		fail("Can't write the other answer to %s: %s", path, strerror(error));
 }

@@ -32,4 +32,9 @@ bool write_answer(FILE *stream)
 	return write_rows(stream, mark_grid);
 }
 
+bool write_answer_file(FILE *stream, const void *)
+{
+	return write_answer(stream);
+}
+
 } // namespace setter

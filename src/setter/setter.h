@@ -62,6 +62,8 @@ const char *answer_note(answer_count answers);
 bool write_puzzle(FILE *stream);
 // mark_grid's marks, one row a line.
 bool write_answer(FILE *stream);
+// The same as the writer of a file written whole, which hands it nothing more.
+bool write_answer_file(FILE *stream, const void *);
 
 // mark_families.cpp: test puzzles, the same on every platform for the same request.
 
