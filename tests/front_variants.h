@@ -5,11 +5,8 @@
 #ifndef GRIDCHECK_FRONT_VARIANTS_H
 #define GRIDCHECK_FRONT_VARIANTS_H
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,23 +50,13 @@ struct Variant {
 	std::string wine = "";
 };
 
-inline std::vector<std::string> split(const std::string &list)
-{
-	std::vector<std::string> items;
-	std::stringstream in(list);
-	for (std::string item; std::getline(in, item, ',');)
-		if (!item.empty())
-			items.push_back(item);
-	return items;
-}
-
 inline std::vector<Variant> variants_of(Front front)
 {
 	std::string name = program_name(front);
 	std::vector<Variant> variants = {{front, "cmake", build_dir() + "/" + name}};
 	if (front == Front::gridcheck)
 		return variants;
-	for (const std::string &compiler : split(GRIDCHECK_SINGLE_COMPILERS))
+	for (const std::string &compiler : split(GRIDCHECK_SINGLE_COMPILERS, ','))
 		variants.push_back({front, compiler, std::string(GRIDCHECK_SINGLE_DIR) + "/" + compiler + "/" + name});
 	if (front == Front::kattis)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_validator/run"});
@@ -146,16 +133,6 @@ inline std::string short_name(const Variant &v)
 	if (name.rfind(prefix, 0) == 0)
 		name = name.substr(prefix.size());
 	return replace_all(name + "_" + v.label, "-", "_");
-}
-
-// Where a program is found on the search path, or "" where it is not.
-inline std::string on_path(const std::string &program)
-{
-	const char *path = getenv("PATH");
-	for (const std::string &folder : split(path == nullptr ? "" : replace_all(path, ":", ",")))
-		if (access((folder + "/" + program).c_str(), X_OK) == 0)
-			return folder + "/" + program;
-	return "";
 }
 
 // The commands that run a program under strace, its children followed and

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -116,15 +115,6 @@ struct TableCase {
 	Variant variant;
 };
 
-std::string read_all(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-
 // The files of one case, in a folder of its own.
 struct Files {
 	TempDir dir;
@@ -225,16 +215,6 @@ void expect_tps(const RunResult &run, const char *score, const std::string &mess
 	EXPECT_EQ(exit_code(run), 0);
 	EXPECT_EQ(run.out, accepted ? "1\n" : "0\n");
 	EXPECT_EQ(run.err, std::string(accepted ? "Output is correct" : "Output isn't correct") + "\n" + message + "\n");
-}
-
-// Every file and folder in a folder, hidden ones included, by name.
-std::vector<std::string> listing(const std::string &folder)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(folder))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // The rows of a grid file: the puzzle's after its header line, the answer's all.

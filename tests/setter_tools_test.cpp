@@ -4,14 +4,11 @@
 // and the kit's single source compiled by each compiler; and the check of a
 // package's data, on fixture packages laid out in a folder of their own.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +27,6 @@ namespace {
 std::string program(const char *name)
 {
 	return build_dir() + "/" + name;
-}
-
-std::vector<std::string> split(const std::string &list, char separator)
-{
-	std::vector<std::string> items;
-	std::stringstream in(list);
-	for (std::string item; std::getline(in, item, separator);)
-		if (!item.empty())
-			items.push_back(item);
-	return items;
 }
 
 // One line on standard error, and nothing on standard output.
@@ -482,16 +469,6 @@ TEST(Generator, HelpAndVersion)
 
 // --- The answer file ------------------------------------------------------------------
 
-// The names in a folder, in byte order.
-std::vector<std::string> names_in(const std::string &dir)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(dir))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
-}
-
 const std::string DRAWN = "X..X\n.X..\n..X.\n";
 
 // The answer cannot go to the file that standard output goes to: it would
@@ -552,24 +529,14 @@ const std::string OLD_ANSWER = "X.\n.X\n";
 void expect_old_answer_alone(const std::string &dir, const std::string &answer)
 {
 	EXPECT_EQ(read_file(answer), OLD_ANSWER);
-	EXPECT_EQ(names_in(dir), std::vector<std::string>{"a.ans"});
-}
-
-// The program found on the search path, or "".
-std::string found_on_path(const std::string &name)
-{
-	const char *path = getenv("PATH");
-	for (const std::string &dir : split(path != nullptr ? path : "", ':'))
-		if (access((dir + "/" + name).c_str(), X_OK) == 0)
-			return dir + "/" + name;
-	return "";
+	EXPECT_EQ(listing(dir), std::vector<std::string>{"a.ans"});
 }
 
 // strace, where it is installed and may trace a program here: its child or,
 // detached, its parent, which a system may forbid.
 std::string usable_strace(bool detached)
 {
-	const std::string strace = found_on_path("strace");
+	const std::string strace = on_path("strace");
 	std::vector<std::string> argv = {"strace", "-qq", "-o", "/dev/null", "/bin/true"};
 	if (detached)
 		argv.insert(argv.begin() + 1, "-D");
@@ -929,7 +896,7 @@ TEST_P(BadDrawings, AreNamedWhereTheyGoWrong)
 	EXPECT_EQ(exit_code(run), 2);
 	EXPECT_EQ(run.out, "");
 	EXPECT_EQ(run.err, "Error: Drawing d " + drawing.says + "\n");
-	EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"d"});
+	EXPECT_EQ(listing(dir.path), std::vector<std::string>{"d"});
 }
 
 std::string bad_drawing_name(const testing::TestParamInfo<BadDrawing> &param)

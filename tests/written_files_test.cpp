@@ -12,9 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,23 +31,6 @@ const std::string PUZZLE = "3 4\n2221\n2332\n1221\n";
 const std::string ANSWER = "X..X\n.X..\n..X.\n";
 const std::string WRONG_ANSWER = "X..X\n.X..\n....\n";
 const std::string OLD_CONTENT = "the file as it was before the run\n";
-
-std::string read_all(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-std::vector<std::string> listing(const std::string &folder)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(folder))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 // One file that a program writes, the program's call that writes it into a
 // folder, and the status of a run that writes it.
