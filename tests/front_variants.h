@@ -135,6 +135,25 @@ inline std::string short_name(const Variant &v)
 	return replace_all(name + "_" + v.label, "-", "_");
 }
 
+// One row of a table of cases, run on one form of its front end. A row has a
+// name, which tells its case apart where a run of it fails.
+template <typename Row> struct RowOnVariant {
+	const Row *row;
+	Variant variant;
+};
+
+template <typename Row> void PrintTo(const RowOnVariant<Row> &c, std::ostream *os)
+{
+	PrintTo(c.variant, os);
+	*os << " " << c.row->name;
+}
+
+// A short name for test listings: the variant's, then the row's.
+template <typename Row> std::string short_name(const RowOnVariant<Row> &c)
+{
+	return short_name(c.variant) + "_" + c.row->name;
+}
+
 // The commands that run a program under strace, its children followed and
 // its own trace thrown away, with the options given: the faults that strace
 // puts in. LeakSanitizer cannot look at a process that a tracer holds, so a

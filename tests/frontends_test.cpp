@@ -110,10 +110,7 @@ const MessageCase MESSAGES[] = {
 	{"crlf_answer", PUZZLE, "X..X\r\n.X..\r\n..X.\r\n", "", KA, TOK, FULL},
 };
 
-struct TableCase {
-	const MessageCase *message;
-	Variant variant;
-};
+using TableCase = RowOnVariant<MessageCase>;
 
 // The files of one case, in a folder of its own.
 struct Files {
@@ -477,17 +474,11 @@ std::vector<TableCase> table()
 	return cases;
 }
 
-void PrintTo(const TableCase &c, std::ostream *os)
-{
-	PrintTo(c.variant, os);
-	*os << " " << c.message->name;
-}
-
 class Message : public testing::TestWithParam<TableCase> {};
 
 TEST_P(Message, Verdict)
 {
-	const MessageCase &c = *GetParam().message;
+	const MessageCase &c = *GetParam().row;
 	const Variant &v = GetParam().variant;
 	Files files(c);
 	std::string message = files.expand(c.message);
@@ -531,7 +522,7 @@ TEST_P(Message, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(Front, Message, testing::ValuesIn(table()),
                          [](const testing::TestParamInfo<TableCase> &param_info) {
-	                         return short_name(param_info.param.variant) + "_" + param_info.param.message->name;
+	                         return short_name(param_info.param);
                          });
 
 // The calls that fit no judge's convention, and the verdicts that cannot be
@@ -1621,16 +1612,7 @@ const StrictCase STRICT[] = {
 	 "No answer fits the digits, nor does one fit with any one digit changed", ""},
 };
 
-struct StrictTableCase {
-	const StrictCase *strict;
-	Variant variant;
-};
-
-void PrintTo(const StrictTableCase &c, std::ostream *os)
-{
-	PrintTo(c.variant, os);
-	*os << " " << c.strict->name;
-}
+using StrictTableCase = RowOnVariant<StrictCase>;
 
 std::vector<StrictTableCase> strict_table()
 {
@@ -1646,7 +1628,7 @@ class Strict : public testing::TestWithParam<StrictTableCase> {};
 
 TEST_P(Strict, Verdict)
 {
-	const StrictCase &c = *GetParam().strict;
+	const StrictCase &c = *GetParam().row;
 	const Variant &v = GetParam().variant;
 	TempDir dir;
 	const std::string puzzle = dir.path + "/puzzle";
@@ -1667,7 +1649,7 @@ TEST_P(Strict, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(Validator, Strict, testing::ValuesIn(strict_table()),
                          [](const testing::TestParamInfo<StrictTableCase> &param_info) {
-	                         return short_name(param_info.param.variant) + "_" + param_info.param.strict->name;
+	                         return short_name(param_info.param);
                          });
 
 // Every grid of digits within their blocks, for the small shapes, through the
