@@ -317,18 +317,27 @@ struct Build {
 	std::string wine = "";
 };
 
-Generated generated_by(const Build &build, const std::vector<std::string> &call)
+// Runs the build with args, under wine for a Windows build, with wine's own
+// notes kept off standard error.
+RunResult run_build(const Build &build, const std::vector<std::string> &args)
 {
-	TempDir dir;
-	const std::string answer = dir.path + "/answer.ans";
 	std::vector<std::string> argv;
 	if (!build.wine.empty()) {
 		setenv("WINEDEBUG", "-all", 1);
 		argv.push_back(build.wine);
 	}
-	argv.insert(argv.end(), {build.program, "--answer", answer});
-	argv.insert(argv.end(), call.begin(), call.end());
-	const RunResult run = run_program(argv[0], argv);
+	argv.push_back(build.program);
+	argv.insert(argv.end(), args.begin(), args.end());
+	return run_program(argv[0], argv);
+}
+
+Generated generated_by(const Build &build, const std::vector<std::string> &call)
+{
+	TempDir dir;
+	const std::string answer = dir.path + "/answer.ans";
+	std::vector<std::string> args = {"--answer", answer};
+	args.insert(args.end(), call.begin(), call.end());
+	const RunResult run = run_build(build, args);
 	EXPECT_EQ(exit_code(run), 0) << build.label << ": " << run.err;
 	EXPECT_EQ(run.err, "");
 	return {run.out, read_file(answer)};
@@ -947,14 +956,8 @@ TEST(Generator, EveryBuildWritesTheSameBytesFromDrawings)
 	for (const Build &build : single_source_builds()) {
 		const Generated drawn = generated_by(build, {"--from", raw});
 		EXPECT_TRUE(drawn.puzzle == raw_drawn.puzzle && drawn.answer == raw_drawn.answer) << build.label;
-		std::vector<std::string> argv;
-		if (!build.wine.empty())
-			argv.push_back(build.wine);
-		argv.insert(argv.end(), {build.program, "--from", rows});
-		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).err), refused.err) << build.label;
-		argv.resize(argv.size() - 2);
-		argv.push_back("--version");
-		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).out),
+		EXPECT_EQ(without_carriage_returns(run_build(build, {"--from", rows}).err), refused.err) << build.label;
+		EXPECT_EQ(without_carriage_returns(run_build(build, {"--version"}).out),
 		          "gridcheck-generator " + PROJECT_VERSION + "\n")
 		    << build.label;
 	}
