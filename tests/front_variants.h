@@ -111,18 +111,24 @@ inline std::vector<std::string> variant_argv(const Variant &v, const std::vector
 	return argv;
 }
 
+// A run of the variant, its streams' lines ended as on the other builds.
+inline RunResult in_unix_lines(const Variant &v, RunResult run)
+{
+	if (!v.wine.empty()) {
+		run.out = unix_lines(run.out);
+		run.err = unix_lines(run.err);
+	}
+	return run;
+}
+
 // Runs the variant with args, standard input read from stdin_path, in the
 // working folder cwd where one is given, under the commands in wrapper.
 inline RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
                              const std::string &cwd = "", const std::vector<std::string> &wrapper = {})
 {
 	const std::vector<std::string> argv = variant_argv(v, args, wrapper);
-	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
-	if (!v.wine.empty()) {
-		run.out = unix_lines(run.out);
-		run.err = unix_lines(run.err);
-	}
-	return run;
+	return in_unix_lines(v, cwd.empty() ? run_program(argv[0], argv, stdin_path)
+	                                    : run_program_in(cwd, argv[0], argv, stdin_path));
 }
 
 // A short name for test listings: the program without the project's prefix.

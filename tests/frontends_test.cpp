@@ -864,10 +864,7 @@ HeldRun run_variant_held(const Variant &v, const std::vector<std::string> &args,
 {
 	const std::vector<std::string> argv = variant_argv(v, args);
 	HeldRun held = run_program_held(argv[0], argv, bytes, HOLD_LIMIT);
-	if (!v.wine.empty()) {
-		held.run.out = unix_lines(held.run.out);
-		held.run.err = unix_lines(held.run.err);
-	}
+	held.run = in_unix_lines(v, held.run);
 	return held;
 }
 
