@@ -5,11 +5,8 @@
 #ifndef GRIDCHECK_FRONT_VARIANTS_H
 #define GRIDCHECK_FRONT_VARIANTS_H
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,23 +50,13 @@ struct Variant {
 	std::string wine = "";
 };
 
-inline std::vector<std::string> split(const std::string &list)
-{
-	std::vector<std::string> items;
-	std::stringstream in(list);
-	for (std::string item; std::getline(in, item, ',');)
-		if (!item.empty())
-			items.push_back(item);
-	return items;
-}
-
 inline std::vector<Variant> variants_of(Front front)
 {
 	std::string name = program_name(front);
 	std::vector<Variant> variants = {{front, "cmake", build_dir() + "/" + name}};
 	if (front == Front::gridcheck)
 		return variants;
-	for (const std::string &compiler : split(GRIDCHECK_SINGLE_COMPILERS))
+	for (const std::string &compiler : split(GRIDCHECK_SINGLE_COMPILERS, ','))
 		variants.push_back({front, compiler, std::string(GRIDCHECK_SINGLE_DIR) + "/" + compiler + "/" + name});
 	if (front == Front::kattis)
 		variants.push_back({front, "kit", std::string(GRIDCHECK_KIT_BUILT_DIR) + "/output_validator/run"});
@@ -124,18 +111,24 @@ inline std::vector<std::string> variant_argv(const Variant &v, const std::vector
 	return argv;
 }
 
+// A run of the variant, its streams' lines ended as on the other builds.
+inline RunResult in_unix_lines(const Variant &v, RunResult run)
+{
+	if (!v.wine.empty()) {
+		run.out = unix_lines(run.out);
+		run.err = unix_lines(run.err);
+	}
+	return run;
+}
+
 // Runs the variant with args, standard input read from stdin_path, in the
 // working folder cwd where one is given, under the commands in wrapper.
 inline RunResult run_variant(const Variant &v, const std::vector<std::string> &args, const std::string &stdin_path,
                              const std::string &cwd = "", const std::vector<std::string> &wrapper = {})
 {
 	const std::vector<std::string> argv = variant_argv(v, args, wrapper);
-	RunResult run = cwd.empty() ? run_program(argv[0], argv, stdin_path) : run_program_in(cwd, argv[0], argv, stdin_path);
-	if (!v.wine.empty()) {
-		run.out = unix_lines(run.out);
-		run.err = unix_lines(run.err);
-	}
-	return run;
+	return in_unix_lines(v, cwd.empty() ? run_program(argv[0], argv, stdin_path)
+	                                    : run_program_in(cwd, argv[0], argv, stdin_path));
 }
 
 // A short name for test listings: the program without the project's prefix.
@@ -148,14 +141,23 @@ inline std::string short_name(const Variant &v)
 	return replace_all(name + "_" + v.label, "-", "_");
 }
 
-// Where a program is found on the search path, or "" where it is not.
-inline std::string on_path(const std::string &program)
+// One row of a table of cases, run on one form of its front end. A row has a
+// name, which tells its case apart where a run of it fails.
+template <typename Row> struct RowOnVariant {
+	const Row *row;
+	Variant variant;
+};
+
+template <typename Row> void PrintTo(const RowOnVariant<Row> &c, std::ostream *os)
 {
-	const char *path = getenv("PATH");
-	for (const std::string &folder : split(path == nullptr ? "" : replace_all(path, ":", ",")))
-		if (access((folder + "/" + program).c_str(), X_OK) == 0)
-			return folder + "/" + program;
-	return "";
+	PrintTo(c.variant, os);
+	*os << " " << c.row->name;
+}
+
+// A short name for test listings: the variant's, then the row's.
+template <typename Row> std::string short_name(const RowOnVariant<Row> &c)
+{
+	return short_name(c.variant) + "_" + c.row->name;
 }
 
 // The commands that run a program under strace, its children followed and

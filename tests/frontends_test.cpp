@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -111,19 +110,7 @@ const MessageCase MESSAGES[] = {
 	{"crlf_answer", PUZZLE, "X..X\r\n.X..\r\n..X.\r\n", "", KA, TOK, FULL},
 };
 
-struct TableCase {
-	const MessageCase *message;
-	Variant variant;
-};
-
-std::string read_all(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
+using TableCase = RowOnVariant<MessageCase>;
 
 // The files of one case, in a folder of its own.
 struct Files {
@@ -225,16 +212,6 @@ void expect_tps(const RunResult &run, const char *score, const std::string &mess
 	EXPECT_EQ(exit_code(run), 0);
 	EXPECT_EQ(run.out, accepted ? "1\n" : "0\n");
 	EXPECT_EQ(run.err, std::string(accepted ? "Output is correct" : "Output isn't correct") + "\n" + message + "\n");
-}
-
-// Every file and folder in a folder, hidden ones included, by name.
-std::vector<std::string> listing(const std::string &folder)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(folder))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // The rows of a grid file: the puzzle's after its header line, the answer's all.
@@ -497,17 +474,11 @@ std::vector<TableCase> table()
 	return cases;
 }
 
-void PrintTo(const TableCase &c, std::ostream *os)
-{
-	PrintTo(c.variant, os);
-	*os << " " << c.message->name;
-}
-
 class Message : public testing::TestWithParam<TableCase> {};
 
 TEST_P(Message, Verdict)
 {
-	const MessageCase &c = *GetParam().message;
+	const MessageCase &c = *GetParam().row;
 	const Variant &v = GetParam().variant;
 	Files files(c);
 	std::string message = files.expand(c.message);
@@ -551,7 +522,7 @@ TEST_P(Message, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(Front, Message, testing::ValuesIn(table()),
                          [](const testing::TestParamInfo<TableCase> &param_info) {
-	                         return short_name(param_info.param.variant) + "_" + param_info.param.message->name;
+	                         return short_name(param_info.param);
                          });
 
 // The calls that fit no judge's convention, and the verdicts that cannot be
@@ -893,10 +864,7 @@ HeldRun run_variant_held(const Variant &v, const std::vector<std::string> &args,
 {
 	const std::vector<std::string> argv = variant_argv(v, args);
 	HeldRun held = run_program_held(argv[0], argv, bytes, HOLD_LIMIT);
-	if (!v.wine.empty()) {
-		held.run.out = unix_lines(held.run.out);
-		held.run.err = unix_lines(held.run.err);
-	}
+	held.run = in_unix_lines(v, held.run);
 	return held;
 }
 
@@ -1641,16 +1609,7 @@ const StrictCase STRICT[] = {
 	 "No answer fits the digits, nor does one fit with any one digit changed", ""},
 };
 
-struct StrictTableCase {
-	const StrictCase *strict;
-	Variant variant;
-};
-
-void PrintTo(const StrictTableCase &c, std::ostream *os)
-{
-	PrintTo(c.variant, os);
-	*os << " " << c.strict->name;
-}
+using StrictTableCase = RowOnVariant<StrictCase>;
 
 std::vector<StrictTableCase> strict_table()
 {
@@ -1666,7 +1625,7 @@ class Strict : public testing::TestWithParam<StrictTableCase> {};
 
 TEST_P(Strict, Verdict)
 {
-	const StrictCase &c = *GetParam().strict;
+	const StrictCase &c = *GetParam().row;
 	const Variant &v = GetParam().variant;
 	TempDir dir;
 	const std::string puzzle = dir.path + "/puzzle";
@@ -1687,7 +1646,7 @@ TEST_P(Strict, Verdict)
 
 INSTANTIATE_TEST_SUITE_P(Validator, Strict, testing::ValuesIn(strict_table()),
                          [](const testing::TestParamInfo<StrictTableCase> &param_info) {
-	                         return short_name(param_info.param.variant) + "_" + param_info.param.strict->name;
+	                         return short_name(param_info.param);
                          });
 
 // Every grid of digits within their blocks, for the small shapes, through the

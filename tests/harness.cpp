@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -317,4 +320,40 @@ void write_file(const std::string &path, const std::string &content)
 	size_t written = fwrite(content.data(), 1, content.size(), f);
 	if (fclose(f) != 0 || written != content.size())
 		throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_all(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream s;
+	s << in.rdbuf();
+	return s.str();
+}
+
+std::vector<std::string> listing(const std::string &folder)
+{
+	std::vector<std::string> names;
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+std::vector<std::string> split(const std::string &list, char separator)
+{
+	std::vector<std::string> items;
+	std::stringstream in(list);
+	for (std::string item; std::getline(in, item, separator);)
+		if (!item.empty())
+			items.push_back(item);
+	return items;
+}
+
+std::string on_path(const std::string &program)
+{
+	const char *path = getenv("PATH");
+	for (const std::string &folder : split(path == nullptr ? "" : path, ':'))
+		if (access((folder + "/" + program).c_str(), X_OK) == 0)
+			return folder + "/" + program;
+	return "";
 }

@@ -73,4 +73,18 @@ struct TempDir {
 
 void write_file(const std::string &path, const std::string &content);
 
+// A file's bytes, or "" where it cannot be read: a test that then compares
+// them fails on the comparison, which shows what was expected.
+std::string read_all(const std::string &path);
+
+// Every file and folder in a folder, hidden ones included, by name.
+std::vector<std::string> listing(const std::string &folder);
+
+// The items of a list, each ended by the separator or by the list's end,
+// the empty ones left out.
+std::vector<std::string> split(const std::string &list, char separator);
+
+// Where a program is found on the search path, or "" where it is not.
+std::string on_path(const std::string &program);
+
 #endif

@@ -4,14 +4,11 @@
 // and the kit's single source compiled by each compiler; and the check of a
 // package's data, on fixture packages laid out in a folder of their own.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +27,6 @@ namespace {
 std::string program(const char *name)
 {
 	return build_dir() + "/" + name;
-}
-
-std::vector<std::string> split(const std::string &list, char separator)
-{
-	std::vector<std::string> items;
-	std::stringstream in(list);
-	for (std::string item; std::getline(in, item, separator);)
-		if (!item.empty())
-			items.push_back(item);
-	return items;
 }
 
 // One line on standard error, and nothing on standard output.
@@ -330,18 +317,27 @@ struct Build {
 	std::string wine = "";
 };
 
-Generated generated_by(const Build &build, const std::vector<std::string> &call)
+// Runs the build with args, under wine for a Windows build, with wine's own
+// notes kept off standard error.
+RunResult run_build(const Build &build, const std::vector<std::string> &args)
 {
-	TempDir dir;
-	const std::string answer = dir.path + "/answer.ans";
 	std::vector<std::string> argv;
 	if (!build.wine.empty()) {
 		setenv("WINEDEBUG", "-all", 1);
 		argv.push_back(build.wine);
 	}
-	argv.insert(argv.end(), {build.program, "--answer", answer});
-	argv.insert(argv.end(), call.begin(), call.end());
-	const RunResult run = run_program(argv[0], argv);
+	argv.push_back(build.program);
+	argv.insert(argv.end(), args.begin(), args.end());
+	return run_program(argv[0], argv);
+}
+
+Generated generated_by(const Build &build, const std::vector<std::string> &call)
+{
+	TempDir dir;
+	const std::string answer = dir.path + "/answer.ans";
+	std::vector<std::string> args = {"--answer", answer};
+	args.insert(args.end(), call.begin(), call.end());
+	const RunResult run = run_build(build, args);
 	EXPECT_EQ(exit_code(run), 0) << build.label << ": " << run.err;
 	EXPECT_EQ(run.err, "");
 	return {run.out, read_file(answer)};
@@ -482,16 +478,6 @@ TEST(Generator, HelpAndVersion)
 
 // --- The answer file ------------------------------------------------------------------
 
-// The names in a folder, in byte order.
-std::vector<std::string> names_in(const std::string &dir)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(dir))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
-}
-
 const std::string DRAWN = "X..X\n.X..\n..X.\n";
 
 // The answer cannot go to the file that standard output goes to: it would
@@ -552,24 +538,14 @@ const std::string OLD_ANSWER = "X.\n.X\n";
 void expect_old_answer_alone(const std::string &dir, const std::string &answer)
 {
 	EXPECT_EQ(read_file(answer), OLD_ANSWER);
-	EXPECT_EQ(names_in(dir), std::vector<std::string>{"a.ans"});
-}
-
-// The program found on the search path, or "".
-std::string found_on_path(const std::string &name)
-{
-	const char *path = getenv("PATH");
-	for (const std::string &dir : split(path != nullptr ? path : "", ':'))
-		if (access((dir + "/" + name).c_str(), X_OK) == 0)
-			return dir + "/" + name;
-	return "";
+	EXPECT_EQ(listing(dir), std::vector<std::string>{"a.ans"});
 }
 
 // strace, where it is installed and may trace a program here: its child or,
 // detached, its parent, which a system may forbid.
 std::string usable_strace(bool detached)
 {
-	const std::string strace = found_on_path("strace");
+	const std::string strace = on_path("strace");
 	std::vector<std::string> argv = {"strace", "-qq", "-o", "/dev/null", "/bin/true"};
 	if (detached)
 		argv.insert(argv.begin() + 1, "-D");
@@ -929,7 +905,7 @@ TEST_P(BadDrawings, AreNamedWhereTheyGoWrong)
 	EXPECT_EQ(exit_code(run), 2);
 	EXPECT_EQ(run.out, "");
 	EXPECT_EQ(run.err, "Error: Drawing d " + drawing.says + "\n");
-	EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"d"});
+	EXPECT_EQ(listing(dir.path), std::vector<std::string>{"d"});
 }
 
 std::string bad_drawing_name(const testing::TestParamInfo<BadDrawing> &param)
@@ -980,14 +956,8 @@ TEST(Generator, EveryBuildWritesTheSameBytesFromDrawings)
 	for (const Build &build : single_source_builds()) {
 		const Generated drawn = generated_by(build, {"--from", raw});
 		EXPECT_TRUE(drawn.puzzle == raw_drawn.puzzle && drawn.answer == raw_drawn.answer) << build.label;
-		std::vector<std::string> argv;
-		if (!build.wine.empty())
-			argv.push_back(build.wine);
-		argv.insert(argv.end(), {build.program, "--from", rows});
-		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).err), refused.err) << build.label;
-		argv.resize(argv.size() - 2);
-		argv.push_back("--version");
-		EXPECT_EQ(without_carriage_returns(run_program(argv[0], argv).out),
+		EXPECT_EQ(without_carriage_returns(run_build(build, {"--from", rows}).err), refused.err) << build.label;
+		EXPECT_EQ(without_carriage_returns(run_build(build, {"--version"}).out),
 		          "gridcheck-generator " + PROJECT_VERSION + "\n")
 		    << build.label;
 	}

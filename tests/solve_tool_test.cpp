@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +24,6 @@ const std::string MANY = "The puzzle has more than one answer\n";
 std::string program(const std::string &name)
 {
 	return build_dir() + "/" + name;
-}
-
-std::string read_file(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
 }
 
 // The checker's verdict on a pair of files.
@@ -146,7 +136,7 @@ TEST_P(Solve, Case)
 		EXPECT_EQ(checked(puzzle, answer), "OK\n") << run.out;
 		EXPECT_TRUE(std::regex_match(run.out, std::regex("([X.]+\n)+"))) << "not in the canonical form: " << run.out;
 	}
-	const std::string other_now = read_file(other);
+	const std::string other_now = read_all(other);
 	if (c.other_written) {
 		EXPECT_NE(other_now, run.out) << "the other answer is the first";
 		EXPECT_EQ(checked(puzzle, other), "OK\n") << other_now;
@@ -163,7 +153,7 @@ TEST(Solver, ExampleAnswer)
 {
 	const RunResult run = run_program(program(SOLVE), {SOLVE, GRIDCHECK_EXAMPLES "/puzzle.txt"});
 	EXPECT_EQ(exit_code(run), 0);
-	EXPECT_EQ(run.out, read_file(GRIDCHECK_EXAMPLES "/answer.txt"));
+	EXPECT_EQ(run.out, read_all(GRIDCHECK_EXAMPLES "/answer.txt"));
 	EXPECT_EQ(run.err, ONE);
 }
 
@@ -249,7 +239,7 @@ TEST(Solver, OtherWhereStandardOutputGoes)
 		const RunResult run = run_program(program(SOLVE), {SOLVE, puzzle, "--other", other}, "/dev/null", nullptr, out);
 		EXPECT_EQ(exit_code(run), 2) << other;
 		EXPECT_EQ(run.err, "Error: The option --other names " + other + ", where standard output goes already\n");
-		EXPECT_EQ(read_file(out), OTHER_BEFORE) << other;
+		EXPECT_EQ(read_all(out), OTHER_BEFORE) << other;
 	}
 }
 
@@ -294,7 +284,7 @@ TEST_P(SolveGenerated, AnswersAreAccepted)
 	EXPECT_EQ(checked(puzzle, answer), "OK\n");
 	if (g.many) {
 		EXPECT_EQ(checked(puzzle, other), "OK\n");
-		EXPECT_NE(read_file(other), read_file(answer));
+		EXPECT_NE(read_all(other), read_all(answer));
 	} else {
 		EXPECT_FALSE(fs::exists(other));
 	}

@@ -12,9 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,23 +31,6 @@ const std::string PUZZLE = "3 4\n2221\n2332\n1221\n";
 const std::string ANSWER = "X..X\n.X..\n..X.\n";
 const std::string WRONG_ANSWER = "X..X\n.X..\n....\n";
 const std::string OLD_CONTENT = "the file as it was before the run\n";
-
-std::string read_all(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-std::vector<std::string> listing(const std::string &folder)
-{
-	std::vector<std::string> names;
-	for (const auto &entry : fs::directory_iterator(folder))
-		names.push_back(entry.path().filename().string());
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 // One file that a program writes, the program's call that writes it into a
 // folder, and the status of a run that writes it.
@@ -114,16 +95,7 @@ Call call_of(const Writer &writer, const Scene &scene, const std::string &folder
 	return {{scene.puzzle, answer, scene.answer, folder + "/" + writer.name, "-appes"}, "/dev/null", ""};
 }
 
-struct WriterCase {
-	const Writer *writer;
-	Variant variant;
-};
-
-void PrintTo(const WriterCase &c, std::ostream *os)
-{
-	PrintTo(c.variant, os);
-	*os << " " << c.writer->name;
-}
+using WriterCase = RowOnVariant<Writer>;
 
 std::vector<WriterCase> writer_table()
 {
@@ -137,13 +109,13 @@ std::vector<WriterCase> writer_table()
 
 std::string case_name(const testing::TestParamInfo<WriterCase> &param_info)
 {
-	return std::string(param_info.param.writer->label) + "_" + short_name(param_info.param.variant);
+	return std::string(param_info.param.row->label) + "_" + short_name(param_info.param.variant);
 }
 
 RunResult run_writer(const WriterCase &c, const Scene &scene, const std::string &answer,
                      const std::vector<std::string> &wrapper = {})
 {
-	const Call call = call_of(*c.writer, scene, scene.folder, answer);
+	const Call call = call_of(*c.row, scene, scene.folder, answer);
 	return run_variant(c.variant, call.args, call.stdin_path, call.cwd, wrapper);
 }
 
@@ -177,7 +149,7 @@ class WrittenFile : public testing::TestWithParam<WriterCase> {};
 // made. So is a link at the name that a fixed temporary would have had.
 TEST_P(WrittenFile, ReplacesALinkAndLeavesItsTarget)
 {
-	const Writer &writer = *GetParam().writer;
+	const Writer &writer = *GetParam().row;
 	for (const bool dangling : {false, true}) {
 		SCOPED_TRACE(dangling ? "a link that leads nowhere" : "a link to a file");
 		Scene scene;
@@ -241,7 +213,7 @@ TEST_P(WrittenFile, IgnoredSignalDoesNotStopTheWrite)
 {
 	if (on_path("strace").empty())
 		GTEST_SKIP() << "strace is not installed: no signal can be sent at the system call";
-	const Writer &writer = *GetParam().writer;
+	const Writer &writer = *GetParam().row;
 	for (const StopCase &stop : STOPS) {
 		if (stop.stop != Stop::signal)
 			continue;
@@ -272,7 +244,7 @@ constexpr int NOT_MOUNTED = 125;
 
 RunResult run_on_full_disk(const WriterCase &c, const Scene &scene, const std::string &copied)
 {
-	const Call call = call_of(*c.writer, scene, scene.folder, scene.answer);
+	const Call call = call_of(*c.row, scene, scene.folder, scene.answer);
 	const std::string not_mounted = " || exit " + std::to_string(NOT_MOUNTED) + "; ";
 	const std::string script =
 	    "folder=$1 name=$2 copied=$3; shift 3; "
@@ -283,7 +255,7 @@ RunResult run_on_full_disk(const WriterCase &c, const Scene &scene, const std::s
 	    "\"$@\" <\"$STDIN\"; status=$?; rm \"$folder/filler\"; "
 	    "ls -A \"$folder\" >\"$copied.list\"; cat \"$folder/$name\" >\"$copied\"; exit $status";
 	std::vector<std::string> argv = {on_path("unshare"), "--mount", "--propagation", "private", "/bin/sh", "-c",
-	                                 script, "sh", scene.folder, c.writer->name, copied, c.variant.program};
+	                                 script, "sh", scene.folder, c.row->name, copied, c.variant.program};
 	argv.insert(argv.end(), call.args.begin(), call.args.end());
 	const std::vector<std::string> env = {"OLD=" + OLD_CONTENT, "STDIN=" + call.stdin_path, "CWD=" + call.cwd,
 	                                      "PATH=/usr/bin:/bin"};
@@ -292,7 +264,7 @@ RunResult run_on_full_disk(const WriterCase &c, const Scene &scene, const std::s
 
 TEST_P(WrittenFile, StoppedWriteLeavesTheOldFileAndNoTemporary)
 {
-	const Writer &writer = *GetParam().writer;
+	const Writer &writer = *GetParam().row;
 	for (const StopCase &stop : STOPS) {
 		SCOPED_TRACE(stop.name);
 		Scene scene;
