@@ -1012,11 +1012,28 @@ std::string regex_quoted(const std::string &text)
 
 class FileFailure : public testing::TestWithParam<FailureCase> {};
 
+// A program run as another user is copied where that user may read it: the
+// build may lie in a folder that only its owner may enter, such as a fresh
+// scratch folder, and a script is read by its shell as the user that runs
+// it. A script takes its folder with it, where the program it starts lies.
+std::string reachable_copy(const std::string &program, const std::string &folder)
+{
+	const fs::path from(program);
+	if (read_all(program).rfind("#!", 0) != 0) {
+		const fs::path to = fs::path(folder) / from.filename();
+		fs::copy_file(from, to);
+		return to.string();
+	}
+	const fs::path to = fs::path(folder) / from.parent_path().filename();
+	fs::copy(from.parent_path(), to, fs::copy_options::recursive);
+	return (to / from.filename()).string();
+}
+
 TEST_P(FileFailure, IsTheJudgesUnlessTheOutputIsMissing)
 {
 	const SystemFailure &failure = *GetParam().failure;
 	const Broken broken = GetParam().file;
-	const Variant &v = GetParam().variant;
+	Variant v = GetParam().variant;
 	const bool under_wine = !v.wine.empty();
 	if ((failure.breakage == Breakage::open_fails || failure.breakage == Breakage::read_fails) && on_path("strace").empty())
 		GTEST_SKIP() << "strace is not installed: the system's failures cannot be put in";
@@ -1050,8 +1067,10 @@ TEST_P(FileFailure, IsTheJudgesUnlessTheOutputIsMissing)
 		// Everything else is open to the user the program runs as.
 		for (const std::string &folder : {files.dir.path, files.feedback, files.work})
 			fs::permissions(folder, fs::perms::all);
-		if (as_root)
+		if (as_root) {
 			wrapper = {on_path("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+			v.program = reachable_copy(v.program, files.dir.path);
+		}
 		break;
 	case Breakage::missing:
 		fs::remove(path);
